@@ -1,0 +1,41 @@
+# Compiler flags shared by every target of the project.
+#
+# Exactness first: no contraction of a*b+c into FMA, no fast-math, no
+# -march=native (a build must compute the same bits on any x86 machine).
+# The i386 target uses SSE2 for float/double so that only `long double`
+# (and explicit inline assembly) ever touches the x87 unit.
+
+add_library(velmora_flags INTERFACE)
+target_compile_options(velmora_flags INTERFACE
+  -Wall -Wextra -ffp-contract=off -fno-fast-math)
+
+if(VELMORA_PROFILE STREQUAL "2.6.4")
+  target_compile_definitions(velmora_flags INTERFACE VELMORA_RELEASE_264=1)
+else()
+  target_compile_definitions(velmora_flags INTERFACE VELMORA_RELEASE_322=1)
+endif()
+
+if(VELMORA_TARGET STREQUAL "i386")
+  target_compile_definitions(velmora_flags INTERFACE VELMORA_TARGET_I386=1)
+  # FISTTP (SSE3) of the 3.2.2 profile is written in inline assembly, so the
+  # compiler itself is never allowed beyond SSE2.
+  target_compile_options(velmora_flags INTERFACE -m32 -msse2 -mfpmath=sse)
+  target_link_options(velmora_flags INTERFACE -m32)
+else()
+  target_compile_definitions(velmora_flags INTERFACE VELMORA_TARGET_X86_64=1)
+endif()
+
+if(WIN32)
+  # The C++ runtime is linked in, so a Windows build needs nothing but the
+  # operating system's own libraries.
+  target_link_options(velmora_flags INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
+
+if(VELMORA_SANITIZE)
+  target_compile_options(velmora_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(velmora_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Formula units: the scalar kinds must stay scalar, one instruction per slot
+# in the order written, so the vectorisers are kept away from them.
+set(VELMORA_FORMULA_FLAGS -fno-tree-vectorize -fno-tree-slp-vectorize)

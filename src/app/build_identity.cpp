@@ -1,0 +1,44 @@
+#include "app/build_identity.h"
+
+#include "checks/build_profile.h"
+#include "platform/platform.h"
+
+#define VELMORA_STR2(x) #x
+#define VELMORA_STR(x) VELMORA_STR2(x)
+
+namespace velmora {
+
+const char* ToolchainFamily() {
+#if defined(__clang__)
+  return "Clang";
+#elif defined(__GNUC__)
+  return "GCC";
+#else
+  return "unknown";
+#endif
+}
+
+const char* ToolchainRelease() {
+#if defined(__clang__)
+  return VELMORA_STR(__clang_major__) "." VELMORA_STR(__clang_minor__) "." VELMORA_STR(__clang_patchlevel__);
+#elif defined(__GNUC__)
+  return VELMORA_STR(__GNUC__) "." VELMORA_STR(__GNUC_MINOR__) "." VELMORA_STR(__GNUC_PATCHLEVEL__);
+#else
+  return "unknown";
+#endif
+}
+
+const char* TargetOS() { return platform::TargetOSName(); }
+
+const char* TargetCPU() { return kTargetI386 ? "i386" : "x86_64"; }
+
+const char* NoticeLine() {
+  // Saved outputs say which reference build they reproduce; the compare tool
+  // reads the profile from this line.
+  return kRelease264 ? (kTargetI386 ? "Arithmetic follows the 2.6.4 i386 reference build"
+                                    : "Arithmetic follows the 2.6.4 x86-64 reference build")
+                     : (kTargetI386 ? "Arithmetic follows the 3.2.2 i386 reference build"
+                                    : "Arithmetic follows the 3.2.2 x86-64 reference build");
+}
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+// Velmora: are single-precision results bit-for-bit reproducible?
+//
+// The whole run is RunSequence (app/run_sequence.cpp): banner, clock
+// calibration (clock/), then RunCheck (checks/runner.cpp) for each kind of
+// the run list, each formula in checks/formulas/, each checksum from digest/.
+#include <cstdio>
+
+#include "app/closing_read.h"
+#include "app/console.h"
+#include "app/failure.h"
+#include "app/run_sequence.h"
+#include "clock/cycle_clock.h"
+#include "platform/platform.h"
+
+int main() {
+  velmora::platform::PrepareStdout();
+  try {
+    velmora::RunSequence(velmora::ProcessConsole(), velmora::SystemClockSources());
+  } catch (const velmora::Failure& failure) {
+    // Standard output itself failed where nothing could report it: say so on
+    // standard error and stop rather than compute on into a dead pipe.
+    std::fprintf(stderr, "velmora: %s: %s\n", failure.ClassName(), failure.what());
+    return 1;
+  }
+  velmora::ReadClosingLine(velmora::platform::ReadStdinByte);
+  return 0;
+}

@@ -1,0 +1,37 @@
+#include "app/run_sequence.h"
+
+#include "app/build_identity.h"
+#include "app/console.h"
+#include "app/fp_env.h"
+#include "checks/catalogue.h"
+#include "checks/runner.h"
+#include "clock/cycle_clock.h"
+
+namespace velmora {
+
+namespace {
+constexpr const char* kRule = "-----------------------------------------";  // 41 hyphens
+}
+
+void RunSequence(Console& console, const ClockSources& clock) {
+  console.WriteLine();
+  console.WriteLine({"Velmora, built using ", ToolchainRelease(), " for ", TargetOS(), " ", TargetCPU()});
+  console.WriteLine({NoticeLine()});
+  console.WriteLine({"This program calculates md5 checksums over the entire float range"});
+  console.WriteLine({"  (4 billion something calculations per formula) to test"});
+  console.WriteLine({"  if reproducibility is possible using ", ToolchainFamily()});
+  console.WriteLine({kRule});
+  InitTimer(console, clock);
+  console.WriteLine({kRule});
+  console.WriteLine();
+
+  // Masked only now: the calibration ran under the start-up words.
+  MaskAllFloatExceptions();
+
+  for (TDeterministicCheckKind kind : kRunList) RunCheck(console, kind);
+
+  console.WriteLine();
+  console.WriteLine({"Press Enter to close."});
+}
+
+}  // namespace velmora

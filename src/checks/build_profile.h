@@ -1,0 +1,52 @@
+// Which reference build this binary reproduces, fixed when it is compiled.
+//
+// Every profile difference in the program is an `if constexpr` (or `#if`) on
+// these constants inside a formula unit or the runner, never a run-time
+// switch. The checks below refuse a build whose compiler settings would
+// silently change results: excess precision on i386 (x87 used for float and
+// double) would make every "single precision" step round differently.
+#pragma once
+
+#include <cfloat>
+
+#if defined(VELMORA_RELEASE_264) == defined(VELMORA_RELEASE_322)
+#error "exactly one of VELMORA_RELEASE_264 and VELMORA_RELEASE_322 must be defined"
+#endif
+
+#if defined(VELMORA_TARGET_I386)
+#if !defined(__i386__)
+#error "VELMORA_TARGET_I386 needs a 32-bit x86 compiler (-m32)"
+#endif
+#if !defined(__SSE2_MATH__)
+#error "the i386 target must do float and double arithmetic in SSE2 (-msse2 -mfpmath=sse)"
+#endif
+#elif defined(VELMORA_TARGET_X86_64)
+#if !defined(__x86_64__)
+#error "VELMORA_TARGET_X86_64 needs a 64-bit x86 compiler"
+#endif
+#else
+#error "exactly one of VELMORA_TARGET_I386 and VELMORA_TARGET_X86_64 must be defined"
+#endif
+
+static_assert(FLT_EVAL_METHOD == 0,
+              "float and double expressions must be evaluated in their own precision");
+
+namespace velmora {
+
+#if defined(VELMORA_RELEASE_264)
+inline constexpr bool kRelease264 = true;
+inline constexpr const char* kProfileRelease = "2.6.4";
+#else
+inline constexpr bool kRelease264 = false;
+inline constexpr const char* kProfileRelease = "3.2.2";
+#endif
+
+#if defined(VELMORA_TARGET_I386)
+inline constexpr bool kTargetI386 = true;
+inline constexpr const char* kProfileTarget = "i386";
+#else
+inline constexpr bool kTargetI386 = false;
+inline constexpr const char* kProfileTarget = "x86-64";
+#endif
+
+}  // namespace velmora

@@ -1,0 +1,76 @@
+#include "checks/catalogue.h"
+
+#include <bit>
+
+namespace velmora {
+namespace {
+
+struct KindEntry {
+  std::string_view name;
+  std::u16string_view description;
+};
+
+// Indexed by ordinal. Kind 14's description has two blanks before "(".
+constexpr KindEntry kKinds[kKindCount] = {
+    {"dck_MultiplyByPi", u"x * Pi (typed const)"},
+    {"dck_mulPiConst", u"x * 3.141592653589793 (inline const)"},
+    {"dck_mulPiConstWTypecast", u"x * float(3.141592653589793) (inline const with type-cast)"},
+    {"dck_one_div_x", u"1/x"},
+    {"dck_sin", u"sin(x) (0 to Pi)"},
+    {"dck_bd_sin", u"fake quick sin() (0 to Pi)"},
+    {"dck_sqrt", u"sqrt(x)"},
+    {"dck_one_div_sqrt", u"1/sqrt(x)"},
+    {"dck_sse_one_div_sqrt", u"SSE SIMD4 1/sqrt(x)"},
+    {"dck_sse_rsqrtps", u"SSE SIMD4 RSQRTPS (packed quick reverse square root)"},
+    {"dck_exp", u"exp(x)"},
+    {"dck_interlocked", u"InterlockedIncrement()"},
+    {"dck_frac", u"frac(x) (-1 million to +1 million)"},
+    {"dck_mul", u"x * y (two values)"},
+    {"dck_mulWTypecast", u"float(x * y)  (two values wrapped in type-cast)"},
+    {"dck_round", u"round(x) (-1 million to +1 million)"},
+    {"dck_trunc", u"trunc(x) (-1 million to +1 million)"},
+    {"dck_tricky_sin", u"tricky fake quick sin() based on Trunc() instead of Frac() (0 to Pi)"},
+};
+
+}  // namespace
+
+std::string_view KindName(TDeterministicCheckKind kind) { return kKinds[kind].name; }
+
+std::u16string_view Description(TDeterministicCheckKind kind) { return kKinds[kind].description; }
+
+CheckRange Range(TDeterministicCheckKind kind) {
+  CheckRange range{1, 254, 0, 0x800000, 0};
+  switch (kind) {
+    case dck_MultiplyByPi:
+    case dck_mulPiConst:
+    case dck_mulPiConstWTypecast:
+      range.LastSign = 1;
+      range.FirstExponent = 3;
+      range.LastExponent = 252;
+      break;
+    case dck_sin:
+    case dck_bd_sin:
+    case dck_tricky_sin: {
+      const uint32_t pi = std::bit_cast<uint32_t>(3.14159265358979323846f);  // 0x40490FDB
+      range.LastExponent = (pi & 0x78000000u) >> 23;
+      range.LastLimit = pi & 0x7FFFFFu;
+      break;
+    }
+    case dck_frac:
+    case dck_round:
+    case dck_trunc: {
+      // The 0x78000000 mask keeps only the top four exponent bits: 1e6 has
+      // exponent field 146 but the walk ends at 144, i.e. at 249999.984375.
+      // Every saved checksum of these kinds depends on exactly this range.
+      const uint32_t million = std::bit_cast<uint32_t>(1000000.0f);  // 0x49742400
+      range.LastExponent = (million & 0x78000000u) >> 23;
+      range.LastLimit = million & 0x7FFFFFu;
+      break;
+    }
+    default:
+      break;
+  }
+  return range;
+}
+
+}  // namespace velmora

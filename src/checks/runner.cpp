@@ -1,0 +1,161 @@
+#include "checks/runner.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "app/console.h"
+#include "app/failure.h"
+#include "app/format_real3.h"
+#include "checks/build_profile.h"
+#include "clock/cycle_clock.h"
+#include "digest/md5.h"
+
+namespace velmora {
+namespace {
+
+void* SystemAllocate(size_t bytes) { return std::malloc(bytes); }
+void SystemRelease(void* block) { std::free(block); }
+
+// One block carved to a 16-byte boundary: the packed kinds load and store
+// with MOVAPS, which faults on anything less. Released on every way out of
+// the check, the unknown-kind and failure paths included.
+class AlignedBlock {
+ public:
+  AlignedBlock(const BlockAllocator& allocator, size_t bytes) : allocator_(allocator) {
+    raw_ = allocator.allocate(bytes + 16);
+    if (raw_ == nullptr) throw OutOfMemory();
+    auto address = reinterpret_cast<uintptr_t>(raw_);
+    address = (address + 15) & ~static_cast<uintptr_t>(15);
+    aligned_ = reinterpret_cast<void*>(address);
+  }
+  ~AlignedBlock() { Release(); }
+  AlignedBlock(const AlignedBlock&) = delete;
+  AlignedBlock& operator=(const AlignedBlock&) = delete;
+
+  void* get() const { return aligned_; }
+  void Release() {
+    if (raw_ != nullptr) allocator_.release(raw_);
+    raw_ = nullptr;
+  }
+
+ private:
+  const BlockAllocator& allocator_;
+  void* raw_ = nullptr;
+  void* aligned_ = nullptr;
+};
+
+// Billions of values per second. The i386 reference builds compute this
+// figure on the x87 unit in extended precision and format that value.
+#if defined(VELMORA_TARGET_I386)
+long double RateFigure(uint64_t valuesDone, double pureTime) {
+  return static_cast<long double>(valuesDone) * 0.001L / static_cast<long double>(pureTime);
+}
+#else
+double RateFigure(uint64_t valuesDone, double pureTime) {
+  return static_cast<double>(valuesDone) * 0.001 / pureTime;
+}
+#endif
+
+// Integer percentage of the walk, by exponent only.
+int32_t PercentDone(uint32_t exponent, const CheckRange& range) {
+  const uint32_t span = range.LastExponent - range.FirstExponent;
+  if (span == 0) return 100;  // a one-exponent range: there is no 0..100 scale
+  const double percent =
+      static_cast<double>(exponent - range.FirstExponent) / static_cast<double>(span) * 100.0;
+  return static_cast<int32_t>(static_cast<float>(percent));
+}
+
+// Returns false when the build has no formula for the kind (the caller has
+// then already written the unknown-kind line).
+bool WalkAndReport(Console& console, const CheckPlan& plan) {
+  int32_t lastPercent = 0;
+  Md5Context digest;
+  Md5Init(digest);
+
+  AlignedBlock batchBlock(*plan.allocator, BatchSize * 4);
+  AlignedBlock onesBlock(*plan.allocator, 16);
+  auto* const batch = static_cast<uint32_t*>(batchBlock.get());
+  auto* const ones = static_cast<float*>(onesBlock.get());
+  for (int i = 0; i < 4; ++i) ones[i] = 1.0f;
+
+  CheckRange range = plan.range;
+  uint64_t valuesDone = 0;
+  range.MantissaCount &= ~15u;
+  double pureTime = 0.0;
+  if (range.LastLimit == 0) range.LastLimit = range.MantissaCount;
+
+  console.WriteLine({"    ..checking ", plan.description, " "});
+  console.Write({"      "});
+
+  const CycleStamp start = ReadCycleCounter();
+  for (uint32_t exponent = range.FirstExponent; exponent <= range.LastExponent; ++exponent) {
+    const uint32_t count = exponent == range.LastExponent ? range.LastLimit : range.MantissaCount;
+    const int32_t percent = PercentDone(exponent, range);
+    for (uint32_t sign = 0; sign <= range.LastSign; ++sign) {
+      const uint32_t batches = (count - 1) / BatchSize + 1;
+      const uint32_t high = (exponent << 23) | (sign << 31);
+      uint32_t done = 0;
+      for (uint32_t b = 0; b < batches; ++b) {
+        const uint32_t h = count - done < BatchSize ? count - done : BatchSize;
+        for (uint32_t l = 0; l < h; ++l) batch[l] = high | ((done + l) & 0x7FFFFFu);
+        done += BatchSize;
+        valuesDone += h;
+
+        const CycleStamp batchStamp = ReadCycleCounter();
+        if (plan.formula == nullptr) {
+          console.WriteLine({"Unknown check kind (", plan.name, ")"});
+          return false;
+        }
+        plan.formula(batch, h, ones);
+        pureTime += static_cast<double>(MicrosecondsSince(batchStamp));
+
+        Md5Update(digest, batch, static_cast<size_t>(h) * 4);
+
+        if (percent != lastPercent) {
+          if (percent % 3 == 0) console.Write({"."});
+          lastPercent = percent;
+        }
+      }
+    }
+  }
+
+  const Md5Digest sum = Md5Final(digest);
+  batchBlock.Release();
+  onesBlock.Release();
+  const double elapsed = static_cast<double>(MicrosecondsSince(start));
+
+  console.WriteLine();
+  console.WriteLine({"      ..ok, in ", RoundToInteger(elapsed / 1000000.0), " (pure ",
+                     FormatReal3(pureTime / 1000000.0), ") seconds (",
+                     FormatReal3(RateFigure(valuesDone, pureTime)), " GFLOPS)"});
+  console.WriteLine({"      ..md5 checksum = ", DigestText(sum)});
+  return true;
+}
+
+}  // namespace
+
+const BlockAllocator& SystemAllocator() {
+  static const BlockAllocator allocator = {SystemAllocate, SystemRelease};
+  return allocator;
+}
+
+CheckPlan PlanFor(TDeterministicCheckKind kind) {
+  return CheckPlan{KindName(kind), Description(kind), Range(kind), Formula(kind), &SystemAllocator()};
+}
+
+void RunCheck(Console& console, const CheckPlan& plan) {
+  try {
+    if (!WalkAndReport(console, plan)) return;
+  } catch (const Failure& failure) {
+    console.WriteLine({failure.ClassName(), ": ", failure.what()});
+  } catch (const std::bad_alloc&) {
+    const OutOfMemory failure;
+    console.WriteLine({failure.ClassName(), ": ", failure.what()});
+  }
+  console.WriteLine();
+}
+
+void RunCheck(Console& console, TDeterministicCheckKind kind) { RunCheck(console, PlanFor(kind)); }
+
+}  // namespace velmora

@@ -1,0 +1,98 @@
+// Linux counterparts of the Windows calls the program was designed around.
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace velmora::platform {
+namespace {
+
+int g_lastOutputErrno = 0;
+
+// The thread, not the process: setpriority on a thread id changes only it.
+id_t CurrentThreadId() { return static_cast<id_t>(syscall(SYS_gettid)); }
+
+}  // namespace
+
+const char* TargetOSName() { return "Linux"; }
+
+uint32_t TickCountMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);  // wraps like GetTickCount
+}
+
+// Linux timers need no resolution request; what the request is for is a
+// millisecond clock, so success means the monotonic clock is that fine.
+bool BeginTimerPeriod1ms() {
+  timespec resolution{};
+  if (clock_getres(CLOCK_MONOTONIC, &resolution) != 0) return false;
+  return resolution.tv_sec == 0 && resolution.tv_nsec <= 1000000;
+}
+
+bool EndTimerPeriod1ms() { return BeginTimerPeriod1ms(); }
+
+// Nice -20 is the highest normal priority: the counterpart of time-critical
+// inside a normal process. A real-time policy could starve the machine during
+// the two-second busy loop, so it is never used.
+bool RaiseThreadPriority() { return setpriority(PRIO_PROCESS, CurrentThreadId(), -20) == 0; }
+
+bool RestoreThreadPriority() { return setpriority(PRIO_PROCESS, CurrentThreadId(), 0) == 0; }
+
+char ReadDecimalSeparator() {
+  // A locale object of its own from the environment; the process keeps the
+  // "C" locale, so no C library call elsewhere changes behaviour.
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return '.';
+  const char* point = nl_langinfo_l(RADIXCHAR, user);
+  const char separator = point != nullptr && point[0] != '\0' ? point[0] : '.';
+  freelocale(user);
+  return separator;
+}
+
+bool WriteStdout(const char* data, size_t n) {
+  while (n != 0) {
+    const ssize_t written = write(STDOUT_FILENO, data, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      g_lastOutputErrno = errno;
+      return false;
+    }
+    if (written == 0) {
+      g_lastOutputErrno = EIO;
+      return false;
+    }
+    data += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+const char* LastOutputError() { return std::strerror(g_lastOutputErrno); }
+
+int ReadStdinByte() {
+  for (;;) {
+    unsigned char byte;
+    const ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+void PrepareStdout() {
+  // Without this a vanished pipe reader kills the process silently; with it
+  // the write fails with EPIPE and the program says so.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace velmora::platform
