@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kRule = "-----------------------------------------";  // 41 hyphens
 }
 
-void RunSequence(Console& console, const ClockSources& clock) {
+void RunSequence(Console& console, const ClockSources& clock, CheckRunnerFn runCheck) {
   console.WriteLine();
   console.WriteLine({"Velmora, built using ", ToolchainRelease(), " for ", TargetOS(), " ", TargetCPU()});
   console.WriteLine({NoticeLine()});
@@ -28,10 +28,18 @@ void RunSequence(Console& console, const ClockSources& clock) {
   // Masked only now: the calibration ran under the start-up words.
   MaskAllFloatExceptions();
 
-  for (TDeterministicCheckKind kind : kRunList) RunCheck(console, kind);
+  for (TDeterministicCheckKind kind : kRunList) runCheck(console, kind);
 
   console.WriteLine();
   console.WriteLine({"Press Enter to close."});
+}
+
+}  // namespace velmora
+
+namespace velmora {
+
+void RunSequence(Console& console, const ClockSources& clock) {
+  RunSequence(console, clock, [](Console& out, TDeterministicCheckKind kind) { RunCheck(out, kind); });
 }
 
 }  // namespace velmora
