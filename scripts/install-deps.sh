@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building and testing the Linux profiles needs, when missing.
+# Debian packages only; run as root (CI and the development machines are).
+set -euo pipefail
+
+packages=(g++ cmake make python3 googletest libgtest-dev libbenchmark-dev
+          g++-multilib libssl-dev locales)
+i386_packages=(libssl-dev:i386)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+  need_update=1
+fi
+for p in "${i386_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+elif [[ -n "${need_update:-}" ]]; then
+  apt-get update -qq
+fi

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what it needs, builds every profile, runs
+# the unit tests of each (natively, or under Wine for the Windows builds),
+# the unit tests under the sanitizers, then the whole runs of every profile
+# in parallel (label `full`) with their cross-profile comparison.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+started=$(date +%s)
+stamp() { echo "== $(( $(date +%s) - started ))s: $*"; }
+
+stamp "installing dependencies"
+scripts/install-deps.sh
+[[ -x scripts/install-windows-deps.sh ]] && scripts/install-windows-deps.sh
+
+presets=(x64-322 x64-264 i386-322 i386-264)
+if python3 -c 'import json,sys; n=[p["name"] for p in json.load(open("CMakePresets.json"))["configurePresets"]]; sys.exit(0 if "win64-322" in n else 1)'; then
+  presets+=(win64-322 win64-264 win32-322 win32-264)
+fi
+
+for p in "${presets[@]}" asan; do
+  stamp "building $p"
+  cmake --preset "$p" >/dev/null
+  cmake --build --preset "$p" -j "$jobs" >/dev/null
+done
+
+failed=0
+for p in "${presets[@]}" asan; do
+  stamp "unit tests of $p"
+  ctest --preset "$p" -LE full -j "$jobs" || failed=1
+done
+
+# The whole runs live in the default tree: it runs every profile's binary
+# once, all at the same time, and then compares their checksums.
+stamp "whole runs of every profile"
+ctest --preset x64-322 -L full -j 16 --timeout 4800 || failed=1
+
+stamp "done"
+exit "$failed"
