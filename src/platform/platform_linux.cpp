@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -19,6 +20,20 @@ int g_lastOutputErrno = 0;
 
 // The thread, not the process: setpriority on a thread id changes only it.
 id_t CurrentThreadId() { return static_cast<id_t>(syscall(SYS_gettid)); }
+
+// A descriptor the parent left in non-blocking mode answers EAGAIN when the
+// pipe or terminal is momentarily full (or empty): that is no failure, so
+// wait until it is ready and try again. Returns false only when waiting
+// itself fails; a reader that is gone shows as an error of the next call.
+bool WaitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  for (;;) {
+    if (poll(&ready, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 }  // namespace
 
@@ -64,6 +79,7 @@ bool WriteStdout(const char* data, size_t n) {
     const ssize_t written = write(STDOUT_FILENO, data, n);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (WouldBlock(errno) && WaitUntilReady(STDOUT_FILENO, POLLOUT)) continue;
       g_lastOutputErrno = errno;
       return false;
     }
@@ -85,6 +101,7 @@ int ReadStdinByte() {
     const ssize_t got = read(STDIN_FILENO, &byte, 1);
     if (got == 1) return byte;
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && WouldBlock(errno) && WaitUntilReady(STDIN_FILENO, POLLIN)) continue;
     return -1;
   }
 }

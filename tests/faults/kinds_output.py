@@ -1,0 +1,40 @@
+"""Runs a velmora binary (or the run-kinds tool) and picks out what the fault
+tests compare: the word at the end of a clock step line, and the checksum of
+each check, keyed by its heading's description."""
+
+import re
+import subprocess
+
+HEADING = re.compile(r"^    \.\.checking (.*) $")
+CHECKSUM = re.compile(r"^      \.\.md5 checksum = ([0-9A-F]{32})$")
+KIND_TIMEOUT = 1200
+
+
+class Run:
+    def __init__(self, status, text):
+        self.status = status
+        self.text = text
+        self.lines = text.split("\r\n")
+        self.checksums = {}
+        self.unknown = []
+        heading = None
+        for line in self.lines:
+            if HEADING.match(line):
+                heading = HEADING.match(line).group(1)
+            elif "Unknown check kind (" in line:
+                self.unknown.append(line.split("(", 1)[1].rstrip(")"))
+            elif CHECKSUM.match(line) and heading is not None:
+                self.checksums[heading] = CHECKSUM.match(line).group(1)
+                heading = None
+
+    def step_word(self, step_text):
+        for line in self.lines:
+            if line.startswith(step_text):
+                return line[len(step_text):]
+        return None
+
+
+def run(command, stdin=b""):
+    done = subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=KIND_TIMEOUT, cwd="/")
+    return Run(done.returncode, done.stdout.decode("latin-1"))

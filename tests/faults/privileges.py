@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Refused privileges: the same kinds run once as this (root) user and once
+as an unprivileged one. The unprivileged run cannot raise its priority, so
+that line ends in "FAIL"; it goes on all the same and prints the very same
+checksums."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kinds_output  # noqa: E402
+
+SKIP = 77
+RAISE_LINE = "  Setting THREAD_PRIORITY_TIME_CRITICAL... "
+
+
+def unprivileged_prefix():
+    """A command prefix that runs a program as nobody, or None."""
+    candidates = []
+    if shutil.which("setpriv"):
+        candidates.append(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"])
+    if shutil.which("runuser"):
+        candidates.append(["runuser", "-u", "nobody", "--"])
+    for prefix in candidates:
+        probe = subprocess.run(prefix + ["id", "-u"], capture_output=True, text=True)
+        if probe.returncode == 0 and probe.stdout.strip() not in ("", "0"):
+            return prefix
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True, help="velmora_run_kinds")
+    parser.add_argument("kinds", nargs="+")
+    args = parser.parse_args()
+
+    if not os.path.exists(args.tool):
+        print(f"SKIPPED: {args.tool} is not built")
+        return SKIP
+    if os.geteuid() != 0:
+        print("SKIPPED: needs to start as root to compare a privileged and an unprivileged run")
+        return SKIP
+    prefix = unprivileged_prefix()
+    if prefix is None:
+        print("SKIPPED: neither setpriv nor runuser can run a program as nobody here")
+        return SKIP
+
+    privileged = kinds_output.run([args.tool] + args.kinds)
+    refused = kinds_output.run(prefix + [args.tool] + args.kinds)
+
+    failures = []
+    for name, run in (("privileged", privileged), ("unprivileged", refused)):
+        if run.status != 0:
+            failures.append(f"{name} run: exit status {run.status}")
+    raise_word = refused.step_word(RAISE_LINE)
+    if raise_word != "FAIL":
+        failures.append(f"unprivileged run: priority line ends in {raise_word!r}, expected 'FAIL'")
+    if len(refused.checksums) != len(args.kinds):
+        failures.append(f"unprivileged run: {len(refused.checksums)} checksums for {len(args.kinds)} kinds "
+                        f"(no formula: {refused.unknown})")
+    if refused.checksums != privileged.checksums:
+        failures.append(f"checksums differ: privileged {privileged.checksums}, unprivileged {refused.checksums}")
+
+    print(f"privileged: priority {privileged.step_word(RAISE_LINE)!r}, {privileged.checksums}")
+    print(f"unprivileged ({' '.join(prefix)}): priority {raise_word!r}, {refused.checksums}")
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
