@@ -7,6 +7,18 @@ namespace velmora {
 
 FormulaFn Formula(TDeterministicCheckKind kind) {
   switch (kind) {
+    case dck_round:
+      return FormulaRound;
+    case dck_trunc:
+      return FormulaTrunc;
+    case dck_frac:
+      return FormulaFrac;
+    case dck_sin:
+      return FormulaSin;
+    case dck_bd_sin:
+      return FormulaBdSin;
+    case dck_tricky_sin:
+      return FormulaTrickySin;
     default:
       return nullptr;
   }

@@ -1,0 +1,178 @@
+// The rounding kinds through the formula interface: the words they write,
+// the untouched tail of a batch, and the float words they leave behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/fp_env.h"
+#include "checks/build_profile.h"
+#include "checks/formula.h"
+
+namespace velmora {
+namespace {
+
+struct alignas(16) Batch {
+  std::array<uint32_t, 2048> slots{};
+};
+alignas(16) constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// The words the checks run under: all exceptions masked, round to nearest,
+// 64-bit x87 significand.
+class RoundingKinds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_control_ = ReadX87ControlWord();
+    saved_mxcsr_ = ReadMxcsr();
+    LoadX87ControlWord(0x133F);
+    LoadMxcsr(0x1F80);
+  }
+  void TearDown() override {
+    LoadX87ControlWord(saved_control_);
+    LoadMxcsr(saved_mxcsr_);
+  }
+
+  // Runs `formula` over the inputs laid out one after the other (the count
+  // made up to whole groups with copies of the first) and returns the words.
+  static std::vector<uint32_t> Apply(FormulaFn formula, const std::vector<uint32_t>& inputs) {
+    Batch batch;
+    const uint32_t h = static_cast<uint32_t>((inputs.size() + 7) / 8 * 8);
+    for (uint32_t i = 0; i < h; ++i) batch.slots[i] = i < inputs.size() ? inputs[i] : inputs[0];
+    formula(batch.slots.data(), h, kOnes);
+    return std::vector<uint32_t>(batch.slots.begin(), batch.slots.begin() + inputs.size());
+  }
+
+ private:
+  uint16_t saved_control_ = 0;
+  uint32_t saved_mxcsr_ = 0;
+};
+
+struct RoundingCase {
+  uint32_t input;
+  uint32_t round;  // word written by dck_round
+  uint32_t trunc;  // word written by dck_trunc
+  uint32_t frac;   // single written by dck_frac
+};
+
+// The same in every profile: each route rounds or truncates the exact value once.
+constexpr RoundingCase kCases[] = {
+    {0x00800000 /* smallest normal */, 0, 0, 0x00800000},
+    {0x3EFFFFFF /* 0.49999997 */, 0, 0, 0x3EFFFFFF},
+    {0x3F000000 /* 0.5, tie */, 0, 0, 0x3F000000},
+    {0x3F400000 /* 0.75 */, 1, 0, 0x3F400000},
+    {0x3F7FFFFF /* 0.99999994 */, 1, 0, 0x3F7FFFFF},
+    {0x3F800000 /* 1.0 */, 1, 1, 0x00000000 /* +0.0 */},
+    {0x3F800001 /* 1.0000001 */, 1, 1, 0x34000000 /* 2^-23 */},
+    {0x3FC00000 /* 1.5, tie */, 2, 1, 0x3F000000 /* 0.5 */},
+    {0x40000000 /* 2.0 */, 2, 2, 0x00000000 /* +0.0 */},
+    {0x401FFFFF /* 2.4999998 */, 2, 2, 0x3EFFFFF8 /* 0.4999998 */},
+    {0x40200000 /* 2.5, tie */, 2, 2, 0x3F000000 /* 0.5 */},
+    {0x40200001 /* 2.5000002 */, 3, 2, 0x3F000004 /* 0.5000002 */},
+    {0x40600000 /* 3.5, tie */, 4, 3, 0x3F000000 /* 0.5 */},
+    {0x47F42440 /* 125000.5, tie */, 125000, 125000, 0x3F000000 /* 0.5 */},
+    {0x47F424C0 /* 125001.5, tie */, 125002, 125001, 0x3F000000 /* 0.5 */},
+    {0x487423FF /* 249999.984375, largest input */, 0x0003D090 /* 250000 */, 0x0003D08F /* 249999 */,
+     0x3F7C0000 /* 0.984375 */},
+    {0x4B000001 /* 8388609, no fraction bits left */, 0x00800001, 0x00800001, 0x00000000 /* +0.0 */},
+};
+
+TEST_F(RoundingKinds, EdgeCasesInEveryProfile) {
+  std::vector<uint32_t> inputs;
+  for (const RoundingCase& c : kCases) inputs.push_back(c.input);
+  const std::vector<uint32_t> rounded = Apply(FormulaRound, inputs);
+  const std::vector<uint32_t> truncated = Apply(FormulaTrunc, inputs);
+  const std::vector<uint32_t> fraction = Apply(FormulaFrac, inputs);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "input 0x" << std::hex << inputs[i]);
+    EXPECT_EQ(rounded[i], kCases[i].round);
+    EXPECT_EQ(truncated[i], kCases[i].trunc);
+    EXPECT_EQ(fraction[i], kCases[i].frac);
+  }
+}
+
+// Every input below 0.5 rounds to the word 0 and keeps itself as fraction;
+// the top of each binade is where a careless conversion would round up.
+TEST_F(RoundingKinds, EverythingBelowOneHalfRoundsToZero) {
+  std::vector<uint32_t> inputs;
+  for (uint32_t exponent = 1; exponent <= 125; ++exponent) {
+    for (uint32_t mantissa : {0x000000u, 0x000001u, 0x400000u, 0x7FFFFEu, 0x7FFFFFu}) {
+      inputs.push_back((exponent << 23) | mantissa);
+    }
+  }
+  const std::vector<uint32_t> rounded = Apply(FormulaRound, inputs);
+  const std::vector<uint32_t> truncated = Apply(FormulaTrunc, inputs);
+  const std::vector<uint32_t> fraction = Apply(FormulaFrac, inputs);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "input 0x" << std::hex << inputs[i]);
+    EXPECT_EQ(rounded[i], 0u);
+    EXPECT_EQ(truncated[i], 0u);
+    EXPECT_EQ(fraction[i], inputs[i]);
+  }
+}
+
+TEST_F(RoundingKinds, OnlyWholeGroupsAreRewritten) {
+  for (FormulaFn formula : {FormulaRound, FormulaTrunc, FormulaFrac}) {
+    for (uint32_t h : {0u, 7u, 13u, 2047u}) {
+      SCOPED_TRACE(::testing::Message() << "h " << h);
+      Batch batch;
+      batch.slots.fill(0x3FC00000 /* 1.5 */);
+      formula(batch.slots.data(), h, kOnes);
+      const uint32_t whole = h / 8 * 8;
+      for (uint32_t i = 0; i < whole; ++i) ASSERT_NE(batch.slots[i], 0x3FC00000u) << "slot " << i;
+      for (uint32_t i = whole; i < batch.slots.size(); ++i) ASSERT_EQ(batch.slots[i], 0x3FC00000u) << "slot " << i;
+    }
+  }
+}
+
+// Control words a caller might have in force. After the formula both words
+// must be exactly as they were (the MXCSR sticky flags aside): a truncating
+// route that left rounding toward zero behind would change every later
+// rounding of the run.
+constexpr uint16_t kControlWords[] = {
+    0x133F /* the run's word */, 0x037F /* Linux default */, 0x027F /* 53-bit precision */,
+    0x0B7F /* rounding up */,    0x0F7F /* already toward zero */,
+};
+
+TEST_F(RoundingKinds, FloatWordsAreLeftAsTheyWere) {
+  for (FormulaFn formula : {FormulaRound, FormulaTrunc, FormulaFrac}) {
+    for (uint16_t control : kControlWords) {
+      SCOPED_TRACE(::testing::Message() << "control word 0x" << std::hex << control);
+      LoadX87ControlWord(control);
+      // Read back rather than compared with `control`: bit 6 always reads as 1.
+      const uint16_t before = ReadX87ControlWord();
+      const uint32_t mxcsr = ReadMxcsr() & ~0x3Fu;
+      Apply(formula, {0x3FC00000 /* 1.5 */, 0x40200001 /* 2.5000002 */, 0x487423FF /* 249999.984375 */});
+      EXPECT_EQ(ReadX87ControlWord(), before);
+      EXPECT_EQ(ReadMxcsr() & ~0x3Fu, mxcsr);
+    }
+  }
+}
+
+// Truncation and the fractional part do not depend on the rounding mode of
+// either unit; rounding takes the mode of the unit its route runs on (x87 on
+// i386, SSE on x86-64).
+TEST_F(RoundingKinds, RoundingModeReachesOnlyRound) {
+  const std::vector<uint32_t> inputs = {0x3E800000 /* 0.25 */, 0x3FC00000 /* 1.5 */, 0x487423FF /* 249999.984375 */};
+  struct Mode {
+    uint16_t control;
+    uint32_t mxcsr;
+    bool x87_up;  // which unit rounds upward
+    bool sse_up;
+  };
+  for (const Mode& mode : {Mode{0x0B7F /* x87 up */, 0x1F80, true, false},
+                           Mode{0x037F, 0x5F80 /* SSE up */, false, true}}) {
+    LoadX87ControlWord(mode.control);
+    LoadMxcsr(mode.mxcsr);
+    const bool up = kTargetI386 ? mode.x87_up : mode.sse_up;
+    SCOPED_TRACE(::testing::Message() << "rounding up on the formula's unit: " << up);
+    const std::vector<uint32_t> rounded = up ? std::vector<uint32_t>{1, 2, 250000} : std::vector<uint32_t>{0, 2, 250000};
+    EXPECT_EQ(Apply(FormulaRound, inputs), rounded);
+    EXPECT_EQ(Apply(FormulaTrunc, inputs), (std::vector<uint32_t>{0, 1, 249999}));
+    EXPECT_EQ(Apply(FormulaFrac, inputs),
+              (std::vector<uint32_t>{0x3E800000 /* 0.25 */, 0x3F000000 /* 0.5 */, 0x3F7C0000 /* 0.984375 */}));
+  }
+}
+
+}  // namespace
+}  // namespace velmora
