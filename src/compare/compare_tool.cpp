@@ -1,0 +1,191 @@
+#include "compare/compare_tool.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "compare/comparison.h"
+#include "compare/input_error.h"
+#include "compare/profile.h"
+#include "compare/reference_file.h"
+#include "compare/report_text.h"
+#include "compare/run_output.h"
+
+namespace velmora::compare {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: velmora-compare OUTPUT OUTPUT [OUTPUT...]\n"
+    "       velmora-compare --reference [--reference-file PATH] [OUTPUT]\n"
+    "Compares the checksums of saved velmora outputs kind by kind (\"-\" reads\n"
+    "standard input), or one output with the reference checksums of its profile.\n"
+    "Exit status: 0 all compared kinds agree, 1 some kind differs, 2 bad input.\n";
+
+// A saved output is a few kilobytes; anything far larger is not one, and is
+// not read into memory whole.
+constexpr size_t kMaxInputBytes = 16u << 20;
+
+constexpr const char* kStdinName = "(standard input)";
+
+// A failure to report: "velmora-compare: SOURCE[:LINE]: message".
+struct Refusal {
+  std::string source;
+  int line;
+  std::string message;
+  bool showUsage = false;
+};
+
+Refusal UsageError(std::string message) { return Refusal{"usage", 0, std::move(message), true}; }
+
+std::string ReadAll(std::istream& in, const std::string& name) {
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxInputBytes) throw Refusal{name, 0, "too large to be a velmora output"};
+  }
+  if (in.bad()) throw Refusal{name, 0, "cannot read"};
+  return text;
+}
+
+std::string ReadFile(const std::string& path) {
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw Refusal{path, 0, std::string("cannot open: ") + std::strerror(errno)};
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    text.append(buffer, n);
+    if (text.size() > kMaxInputBytes) throw Refusal{path, 0, "too large to be a velmora output"};
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(file.get())) throw Refusal{path, 0, std::string("cannot read: ") + std::strerror(errno)};
+  return text;
+}
+
+struct Input {
+  std::string source;
+  RunOutput run;
+};
+
+Input ReadOutput(const std::string& argument, std::istream& in) {
+  const bool isStdin = argument == "-";
+  const std::string source = isStdin ? kStdinName : argument;
+  const std::string text = isStdin ? ReadAll(in, source) : ReadFile(argument);
+  try {
+    return {source, ParseRunOutput(text)};
+  } catch (const InputError& error) {
+    throw Refusal{source, error.line(), error.what()};
+  }
+}
+
+struct Arguments {
+  bool help = false;
+  bool reference = false;
+  std::optional<std::string> referenceFile;
+  std::vector<std::string> outputs;
+};
+
+Arguments ParseArguments(const std::vector<std::string>& args) {
+  Arguments parsed;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+      parsed.outputs.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "-h" || arg == "--help") {
+      parsed.help = true;
+    } else if (arg == "--reference") {
+      parsed.reference = true;
+    } else if (arg == "--reference-file" || arg.starts_with("--reference-file=")) {
+      if (arg.size() > 16) {
+        parsed.referenceFile = arg.substr(17);
+      } else if (i + 1 < args.size()) {
+        parsed.referenceFile = args[++i];
+      } else {
+        throw UsageError("--reference-file needs a path");
+      }
+      parsed.reference = true;
+    } else {
+      throw UsageError("unknown option \"" + arg + "\"");
+    }
+  }
+  if (parsed.help) return parsed;
+  if (parsed.reference) {
+    if (parsed.outputs.empty()) parsed.outputs.push_back("-");
+    if (parsed.outputs.size() > 1) throw UsageError("--reference compares one output, not " + std::to_string(parsed.outputs.size()));
+  } else if (parsed.outputs.size() < 2) {
+    throw UsageError("give two or more outputs to compare, or --reference and one");
+  }
+  size_t stdins = 0;
+  for (const std::string& output : parsed.outputs) stdins += output == "-";
+  if (stdins > 1) throw UsageError("standard input (\"-\") can be read only once");
+  return parsed;
+}
+
+int Run(const std::vector<std::string>& args, ToolStreams streams, const std::string& defaultReferenceFile) {
+  const Arguments arguments = ParseArguments(args);
+  if (arguments.help) {
+    streams.out << kUsage;
+    return kExitAgree;
+  }
+
+  std::vector<Input> inputs;
+  for (const std::string& output : arguments.outputs) inputs.push_back(ReadOutput(output, streams.in));
+
+  std::vector<Column> columns;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    std::string marker = std::to_string(i + 1);
+    marker.insert(marker.begin(), '[');
+    marker += ']';
+    columns.push_back(ColumnOfRun(std::move(marker), inputs[i].source, inputs[i].run));
+  }
+
+  if (arguments.reference) {
+    const RunOutput& run = inputs.front().run;
+    const auto profile = ProfileFromNotice(run.noticeLine);
+    if (!profile)
+      throw Refusal{inputs.front().source, run.buildLineNumber + 1,
+                    "the notice line names no reference build (\"<release> <target>\"), so there is no reference "
+                    "to compare with"};
+    const std::string path = arguments.referenceFile.value_or(defaultReferenceFile);
+    ReferenceTable table;
+    try {
+      table = ParseReferenceFile(ReadFile(path));
+    } catch (const InputError& error) {
+      throw Refusal{path, error.line(), error.what()};
+    }
+    columns.push_back(ColumnOfReference(path, table, *profile));
+  }
+
+  const Comparison comparison = CompareColumns(columns);
+  streams.out << RenderReport(columns, comparison);
+  streams.out.flush();
+  return comparison.AnyDiffer() ? kExitDiffer : kExitAgree;
+}
+
+}  // namespace
+
+int RunCompareTool(const std::vector<std::string>& args, ToolStreams streams, const std::string& defaultReferenceFile) {
+  try {
+    return Run(args, streams, defaultReferenceFile);
+  } catch (const Refusal& refusal) {
+    streams.err << "velmora-compare: " << refusal.source;
+    if (refusal.line > 0) streams.err << ":" << refusal.line;
+    streams.err << ": " << refusal.message << "\n";
+    if (refusal.showUsage) streams.err << kUsage;
+    return kExitBadInput;
+  }
+}
+
+}  // namespace velmora::compare

@@ -1,0 +1,271 @@
+// Reads one saved output from its build line to "Press Enter to close.".
+//
+// Lines are matched with their surrounding blanks removed: consoles, editors
+// and mail programs strip trailing blanks (every heading ends with one) and
+// pasting re-indents. What is checked is the order of the lines and their
+// fixed texts, so that a file which is not a velmora output is refused at its
+// first wrong line instead of being read as a run with nothing in it.
+#include <cctype>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "compare/input_error.h"
+#include "compare/kind_lookup.h"
+#include "compare/run_output.h"
+#include "compare/text_lines.h"
+
+namespace velmora::compare {
+namespace {
+
+constexpr std::string_view kBuildPrefix = "Velmora, built using ";
+constexpr std::string_view kBanner1 = "This program calculates md5 checksums over the entire float range";
+constexpr std::string_view kBanner2 = "(4 billion something calculations per formula) to test";
+constexpr std::string_view kBanner3 = "if reproducibility is possible using";
+constexpr std::string_view kRule = "-----------------------------------------";
+constexpr std::string_view kHeading = "..checking ";
+constexpr std::string_view kUnknownKind = "Unknown check kind (";
+constexpr std::string_view kReport = "..ok, in ";
+constexpr std::string_view kChecksum = "..md5 checksum = ";
+constexpr std::string_view kPrompt = "Press Enter to close.";
+// The clock block is seven lines; a file that never closes it is not an output.
+constexpr int kMaxClockLines = 40;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string Quote(std::string_view s) {
+  constexpr size_t kShown = 60;
+  std::string text = "\"";
+  text += s.substr(0, kShown);
+  if (s.size() > kShown) text += "...";
+  return text + "\"";
+}
+
+// "ClassName: message" (the message may have lost its trailing blank).
+bool IsFailureText(std::string_view s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  size_t i = 1;
+  while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+  return i < s.size() && s[i] == ':' && (i + 1 == s.size() || s[i + 1] == ' ');
+}
+
+bool IsReportLine(std::string_view s) {
+  // Figures are three significant digits with the user's decimal separator,
+  // or an exponent form, "Nan", "+Inf".
+  static const std::regex pattern(
+      R"(\.\.ok, in -?[0-9]+ \(pure [0-9A-Za-z.,+-]+\) seconds \([0-9A-Za-z.,+-]+ GFLOPS\))");
+  return std::regex_match(s.begin(), s.end(), pattern);
+}
+
+bool IsHex(std::string_view s) {
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::string Upper(std::string_view s) {
+  std::string text(s);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class Parser {
+ public:
+  explicit Parser(const TextLines& text) : lines_(text.lines), lastLineEnded_(text.lastLineEnded) {}
+
+  RunOutput Parse() {
+    FindBuildLine();
+    if (!ReadBanner() || !ReadClockBlock()) return Finish();
+    ReadBlocks();
+    return Finish();
+  }
+
+ private:
+  bool AtEnd() const { return next_ >= lines_.size(); }
+  std::string_view Take() { return Trim(lines_[next_++]); }
+  int LineNumber() const { return static_cast<int>(next_); }  // of the line last taken
+
+  // The line just taken is the unfinished last one and could be the start
+  // of `expected`: the output was cut short right there.
+  bool CutInside(std::string_view line, std::string_view expected) const {
+    return next_ == lines_.size() && !lastLineEnded_ && (line.starts_with(expected) || expected.starts_with(line));
+  }
+
+  [[noreturn]] void Fail(const std::string& why) const { throw InputError(LineNumber(), why); }
+
+  void FindBuildLine() {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (Trim(lines_[i]).starts_with(kBuildPrefix)) {
+        next_ = i;
+        out_.buildLine = Take();
+        out_.buildLineNumber = LineNumber();
+        return;
+      }
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (!Trim(lines_[i]).empty())
+        throw InputError(static_cast<int>(i + 1), "not a velmora output: no build line \"" + std::string(kBuildPrefix) +
+                                                      "...\" anywhere; first text is " + Quote(Trim(lines_[i])));
+    }
+    throw InputError(1, "not a velmora output: the input is empty");
+  }
+
+  // Returns false where the output stops.
+  bool Expect(std::string_view expected, bool wholeLine) {
+    if (AtEnd()) return false;
+    const std::string_view line = Take();
+    if (wholeLine ? line == expected : line.starts_with(expected)) return true;
+    if (CutInside(line, expected)) return false;
+    Fail("not a velmora output: expected " + Quote(expected) + ", found " + Quote(line));
+  }
+
+  bool ReadBanner() {
+    if (AtEnd()) return false;
+    out_.noticeLine = Take();
+    return Expect(kBanner1, true) && Expect(kBanner2, true) && Expect(kBanner3, false) && Expect(kRule, true);
+  }
+
+  bool ReadClockBlock() {
+    for (int i = 0; i <= kMaxClockLines; ++i) {
+      if (AtEnd()) return false;
+      if (Take() == kRule) return true;
+    }
+    Fail("not a velmora output: no rule line closes the clock block");
+  }
+
+  void ReadBlocks() {
+    std::optional<TDeterministicCheckKind> previous;
+    while (!AtEnd()) {
+      const std::string_view line = Take();
+      if (line.empty()) continue;
+      if (line == kPrompt) {
+        out_.complete = true;
+        return;
+      }
+      if (line.starts_with(kHeading)) {
+        const std::string_view description = Trim(line.substr(kHeading.size()));
+        const auto kind = KindOfDescription(description);
+        if (!kind) {
+          if (CutInside(line, kHeading)) return;
+          Fail("no check kind has the heading " + Quote(description));
+        }
+        ReadBlock(*kind);
+        previous = kind;
+        continue;
+      }
+      if (IsFailureText(line)) {
+        // A check that failed before its heading (its buffers could not be
+        // allocated) shows only this line: it is the next kind of the run.
+        const auto kind = KindAfter(previous);
+        if (!kind) Fail("a failure line " + Quote(line) + " that belongs to no check of the run list");
+        Record(*kind, {KindState::kFailed, "", std::string(line), LineNumber()});
+        ExpectBlockEnd(*kind);
+        previous = kind;
+        continue;
+      }
+      if (CutInside(line, kHeading) || CutInside(line, kPrompt)) return;
+      Fail("expected a check heading \"    ..checking ...\" or \"" + std::string(kPrompt) + "\", found " + Quote(line));
+    }
+  }
+
+  static std::optional<TDeterministicCheckKind> KindAfter(std::optional<TDeterministicCheckKind> previous) {
+    if (!previous) return kRunList[0];
+    const int position = RunListPosition(*previous);
+    if (position < 0 || position + 1 >= static_cast<int>(std::size(kRunList))) return std::nullopt;
+    return kRunList[position + 1];
+  }
+
+  void ReadBlock(TDeterministicCheckKind kind) {
+    const int heading = LineNumber();
+    const std::string name(KindName(kind));
+    KindResult cutOff{KindState::kCutOff, "", "", heading};
+
+    if (AtEnd()) return Record(kind, cutOff);
+    const std::string_view progress = Take();
+    const size_t afterDots = progress.find_first_not_of('.');
+    const std::string_view rest = afterDots == std::string_view::npos ? "" : Trim(progress.substr(afterDots));
+    if (rest.starts_with(kUnknownKind) && rest.ends_with(")")) {
+      const std::string_view named = rest.substr(kUnknownKind.size(), rest.size() - kUnknownKind.size() - 1);
+      if (named != name)
+        Fail("the check headed " + Quote(NarrowDescription(kind)) + " (" + name + ") reports an unknown kind " +
+             Quote(named));
+      // No empty line follows this one: the next heading comes directly.
+      return Record(kind, {KindState::kUnknownKind, "", "", heading});
+    }
+    if (IsFailureText(rest)) return RecordFailure(kind, rest, heading);
+    if (!rest.empty()) {
+      if (CutInside(rest, kUnknownKind)) return Record(kind, cutOff);
+      Fail("expected the progress dots of " + name + ", found " + Quote(progress));
+    }
+
+    if (AtEnd()) return Record(kind, cutOff);
+    const std::string_view report = Take();
+    if (IsFailureText(report)) return RecordFailure(kind, report, heading);
+    if (!IsReportLine(report)) {
+      if (CutInside(report, kReport)) return Record(kind, cutOff);
+      Fail("expected the report line \"      ..ok, in ...\" of " + name + ", found " + Quote(report));
+    }
+
+    if (AtEnd()) return Record(kind, cutOff);
+    const std::string_view sum = Take();
+    if (IsFailureText(sum)) return RecordFailure(kind, sum, heading);
+    const std::string_view digits = sum.starts_with(kChecksum) ? Trim(sum.substr(kChecksum.size())) : "";
+    if (digits.size() != 32 || !IsHex(digits)) {
+      if (CutInside(sum, kChecksum) && digits.size() < 32 && IsHex(digits)) return Record(kind, cutOff);
+      if (!sum.starts_with(kChecksum))
+        Fail("expected the checksum line \"      " + std::string(kChecksum) + "...\" of " + name + ", found " +
+             Quote(sum));
+      Fail("the checksum of " + name + " is not 32 hexadecimal digits: " + Quote(digits));
+    }
+    Record(kind, {KindState::kChecksum, Upper(digits), "", heading});
+    ExpectBlockEnd(kind);
+  }
+
+  void RecordFailure(TDeterministicCheckKind kind, std::string_view failure, int heading) {
+    Record(kind, {KindState::kFailed, "", std::string(failure), heading});
+    ExpectBlockEnd(kind);
+  }
+
+  void Record(TDeterministicCheckKind kind, KindResult result) {
+    auto& slot = out_.kinds[kind];
+    if (slot)
+      Fail("a second block of " + std::string(KindName(kind)) + " (the first is at line " +
+           std::to_string(slot->line) + ")");
+    slot = std::move(result);
+  }
+
+  void ExpectBlockEnd(TDeterministicCheckKind kind) {
+    if (AtEnd()) return;
+    const std::string_view line = Take();
+    if (!line.empty())
+      Fail("expected the empty line that closes the block of " + std::string(KindName(kind)) + ", found " +
+           Quote(line));
+  }
+
+  RunOutput Finish() {
+    if (!out_.complete) {
+      const int last = static_cast<int>(lines_.size());
+      for (TDeterministicCheckKind kind : kRunList)
+        if (!out_.kinds[kind]) out_.kinds[kind] = KindResult{KindState::kCutOff, "", "", last};
+    }
+    return std::move(out_);
+  }
+
+  const std::vector<std::string>& lines_;
+  const bool lastLineEnded_;
+  size_t next_ = 0;
+  RunOutput out_;
+};
+
+}  // namespace
+
+RunOutput ParseRunOutput(std::string_view text) {
+  const TextLines lines = SplitLines(text);
+  return Parser(lines).Parse();
+}
+
+}  // namespace velmora::compare

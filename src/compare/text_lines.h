@@ -1,0 +1,23 @@
+// A saved output as lines: whatever the console or the shell did to it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::compare {
+
+struct TextLines {
+  std::vector<std::string> lines;  // without their line ends
+  // False when the input stopped in the middle of its last line (a run that
+  // was killed, or a copy that was cut short): that line may be partial.
+  bool lastLineEnded = true;
+};
+
+// Splits on LF, CR LF (and stray CRs before the LF). A UTF-8 byte-order mark
+// is dropped; UTF-16LE text with its mark (what a Windows shell writes when
+// output is redirected there) is narrowed, non-ASCII characters becoming '?'.
+// Throws InputError for NUL bytes in text that is not UTF-16.
+TextLines SplitLines(std::string_view bytes);
+
+}  // namespace velmora::compare
