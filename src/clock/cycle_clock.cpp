@@ -63,8 +63,12 @@ void MeasureCycleFrequency(const ClockSources& sources) {
   }
   ClockState& clock = Clock();
   clock.CycleFrequency = static_cast<double>(now - start) / (b - a);
-  const double divisor = 1.0 > clock.CycleFrequency ? 1.0 : clock.CycleFrequency;
-  clock.MicrosecondsPerCycle = static_cast<float>(1000000.0 / divisor);
+  clock.MicrosecondsPerCycle = MicrosecondsPerCycleFor(clock.CycleFrequency);
+}
+
+float MicrosecondsPerCycleFor(double cycleFrequency) {
+  const double divisor = 1.0 > cycleFrequency ? 1.0 : cycleFrequency;
+  return static_cast<float>(1000000.0 / divisor);
 }
 
 void InitTimer(Console& console, const ClockSources& sources) {

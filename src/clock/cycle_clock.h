@@ -43,6 +43,10 @@ const ClockSources& SystemClockSources();
 // and divided by 1000 in single precision.
 double TickSeconds(const ClockSources& sources);
 
+// 1e6 / max(cycleFrequency, 1.0) in double, rounded to single: a counter
+// slower than one cycle per second is taken as exactly one.
+float MicrosecondsPerCycleFor(double cycleFrequency);
+
 // The calibration loop: spins until more than 1e9 cycles AND more than 2.0 s
 // of tick time have passed, then sets CycleFrequency and MicrosecondsPerCycle.
 void MeasureCycleFrequency(const ClockSources& sources);
