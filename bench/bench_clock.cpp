@@ -53,4 +53,14 @@ double CoreCyclesPerTick() {
   return ratio;
 }
 
+void CoreClockMeter::Sample() {
+  constexpr uint32_t kRounds = 256;
+  ticks_ += ChainTicks(kRounds);
+  adds_ += 64 * kRounds;
+}
+
+double CoreClockMeter::CyclesPerTick() const {
+  return ticks_ == 0 ? CoreCyclesPerTick() : static_cast<double>(adds_) / static_cast<double>(ticks_);
+}
+
 }  // namespace velmora::bench

@@ -17,6 +17,21 @@ double TicksPerSecond();
 // (one cycle each on every x86 core of the last twenty years).
 double CoreCyclesPerTick();
 
+// Core cycles per tick over the same stretch of time as the work measured:
+// a benchmark calls Sample() between its timed parts, so that a change of
+// clock while it runs falls on both (the clock of a shared machine moves by
+// several percent from one second to the next).
+class CoreClockMeter {
+ public:
+  void Sample();
+  double CyclesPerTick() const;
+  double CoreCycles(uint64_t ticks) const { return static_cast<double>(ticks) * CyclesPerTick(); }
+
+ private:
+  uint64_t adds_ = 0;
+  uint64_t ticks_ = 0;
+};
+
 inline double TicksToSeconds(uint64_t ticks) { return static_cast<double>(ticks) / TicksPerSecond(); }
 inline double TicksToCoreCycles(double ticks) { return ticks * CoreCyclesPerTick(); }
 

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "bench_clock.h"
 #include "digest/md5.h"
+#include "digest/md5_block_variants.h"
 
 namespace velmora::bench {
 namespace {
@@ -26,23 +28,16 @@ const uint8_t* UpdateBytes() {
   return bytes;
 }
 
-void SetCyclesPerByte(benchmark::State& state, const char* name, uint64_t ticks, uint64_t bytes) {
-  state.counters[name] = TicksToCoreCycles(static_cast<double>(ticks)) / static_cast<double>(bytes);
-}
-
 void Md5UpdateVelmora(benchmark::State& state) {
   const uint8_t* data = UpdateBytes();
   Md5Context context;
   Md5Init(context);
-  const uint64_t start = Ticks();
   for (auto _ : state) {
     Md5Update(context, data, kUpdateBytes);
     benchmark::DoNotOptimize(context.state);
     benchmark::ClobberMemory();
   }
-  const uint64_t ticks = Ticks() - start;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUpdateBytes));
-  SetCyclesPerByte(state, "cycles/B", ticks, state.iterations() * kUpdateBytes);
 }
 BENCHMARK(Md5UpdateVelmora)->Name("Md5Update/velmora/8KiB");
 
@@ -50,15 +45,12 @@ void Md5UpdateOpenSsl(benchmark::State& state) {
   const uint8_t* data = UpdateBytes();
   MD5_CTX context;
   MD5_Init(&context);
-  const uint64_t start = Ticks();
   for (auto _ : state) {
     MD5_Update(&context, data, kUpdateBytes);
     benchmark::DoNotOptimize(context.A);
     benchmark::ClobberMemory();
   }
-  const uint64_t ticks = Ticks() - start;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kUpdateBytes));
-  SetCyclesPerByte(state, "cycles/B", ticks, state.iterations() * kUpdateBytes);
 }
 BENCHMARK(Md5UpdateOpenSsl)->Name("Md5Update/openssl/8KiB");
 
@@ -72,6 +64,7 @@ void Md5VelmoraOverOpenSsl(benchmark::State& state) {
   Md5Init(ours);
   MD5_CTX theirs;
   MD5_Init(&theirs);
+  CoreClockMeter clock;
   uint64_t ourTicks = 0, theirTicks = 0;
   for (auto _ : state) {
     const uint64_t t0 = Ticks();
@@ -84,14 +77,45 @@ void Md5VelmoraOverOpenSsl(benchmark::State& state) {
     benchmark::ClobberMemory();
     ourTicks += t1 - t0;
     theirTicks += t2 - t1;
+    clock.Sample();
   }
-  const uint64_t bytes = state.iterations() * kUpdatesPerTurn * kUpdateBytes;
-  state.SetBytesProcessed(static_cast<int64_t>(2 * bytes));
+  const double bytes = static_cast<double>(state.iterations() * kUpdatesPerTurn * kUpdateBytes);
   state.counters["ratio"] = static_cast<double>(theirTicks) / static_cast<double>(ourTicks);
-  SetCyclesPerByte(state, "velmora_cycles/B", ourTicks, bytes);
-  SetCyclesPerByte(state, "openssl_cycles/B", theirTicks, bytes);
+  state.counters["velmora_cycles/B"] = clock.CoreCycles(ourTicks) / bytes;
+  state.counters["openssl_cycles/B"] = clock.CoreCycles(theirTicks) / bytes;
+  state.counters["velmora_B/s"] = benchmark::Counter(bytes / TicksToSeconds(ourTicks));
+  state.counters["openssl_B/s"] = benchmark::Counter(bytes / TicksToSeconds(theirTicks));
 }
 BENCHMARK(Md5VelmoraOverOpenSsl)->Name("Md5Update/velmora_over_openssl/8KiB")->MinTime(2.0);
+
+// Each compression function compiled into this build, on one batch's worth
+// of blocks: the portable one is where the target's own started from.
+void Md5BlocksVariant(benchmark::State& state, Md5BlockFn blocks) {
+  const uint8_t* data = UpdateBytes();
+  uint32_t words[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
+  CoreClockMeter clock;
+  uint64_t ticks = 0;
+  uint32_t turn = 0;
+  for (auto _ : state) {
+    const uint64_t t0 = Ticks();
+    blocks(words, data, kUpdateBytes / 64);
+    benchmark::DoNotOptimize(words);
+    benchmark::ClobberMemory();
+    ticks += Ticks() - t0;
+    if (++turn % 64 == 0) clock.Sample();
+  }
+  const double bytes = static_cast<double>(state.iterations() * kUpdateBytes);
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["cycles/B"] = clock.CoreCycles(ticks) / bytes;
+}
+
+const bool kVariantsRegistered = [] {
+  for (const Md5BlockVariant& variant : CompiledMd5BlockVariants()) {
+    benchmark::RegisterBenchmark((std::string("Md5Blocks/") + variant.name + "/8KiB").c_str(),
+                                 Md5BlocksVariant, variant.blocks);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace velmora::bench

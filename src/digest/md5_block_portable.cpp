@@ -1,11 +1,12 @@
-// The MD5 compression function, portable C++.
+// The MD5 compression function in portable C++: the reference every other
+// variant is tested against, and the one used where no variant of the
+// target's own is written.
 //
-// The 64 steps form one dependency chain through a, b, c, d; the digest of a
-// full run (about 100 GB) is bounded by its latency, so the steps are written
-// out so that the compiler keeps every word in a register.
+// The 64 steps form one dependency chain through a, b, c, d; they are
+// written out so that the compiler keeps every word in a register.
 #include <cstring>
 
-#include "digest/md5.h"
+#include "digest/md5_block_variants.h"
 
 namespace velmora {
 namespace {
@@ -29,7 +30,7 @@ inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 
 }  // namespace
 
-void Md5Blocks(uint32_t state[4], const uint8_t* data, size_t count) {
+void Md5BlocksPortable(uint32_t state[4], const uint8_t* data, size_t count) {
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   for (; count != 0; --count, data += 64) {
     uint32_t x[16];
