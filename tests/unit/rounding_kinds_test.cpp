@@ -38,6 +38,10 @@ class RoundingKinds : public ::testing::Test {
   static std::vector<uint32_t> Apply(FormulaFn formula, const std::vector<uint32_t>& inputs) {
     Batch batch;
     const uint32_t h = static_cast<uint32_t>((inputs.size() + 7) / 8 * 8);
+    if (h > batch.slots.size()) {
+      ADD_FAILURE() << inputs.size() << " inputs do not fit one batch";
+      return {};
+    }
     for (uint32_t i = 0; i < h; ++i) batch.slots[i] = i < inputs.size() ? inputs[i] : inputs[0];
     formula(batch.slots.data(), h, kOnes);
     return std::vector<uint32_t>(batch.slots.begin(), batch.slots.begin() + inputs.size());

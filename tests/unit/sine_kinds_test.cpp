@@ -1,0 +1,183 @@
+// The sine kinds through the formula interface: the words they write in
+// every profile, the last batch of a sine check, and the float words they
+// leave behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/fp_env.h"
+#include "checks/build_profile.h"
+#include "checks/formula.h"
+
+namespace velmora {
+namespace {
+
+struct alignas(16) Batch {
+  std::array<uint32_t, 2048> slots{};
+};
+alignas(16) constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+class SineKinds : public ::testing::Test {
+ protected:
+  // The words the checks run under: all exceptions masked, round to
+  // nearest, 64-bit x87 significand.
+  void SetUp() override {
+    saved_control_ = ReadX87ControlWord();
+    saved_mxcsr_ = ReadMxcsr();
+    LoadX87ControlWord(0x133F);
+    LoadMxcsr(0x1F80);
+  }
+  void TearDown() override {
+    LoadX87ControlWord(saved_control_);
+    LoadMxcsr(saved_mxcsr_);
+  }
+
+  // Runs `formula` over the inputs laid out one after the other (the count
+  // made up to whole groups with copies of the first) and returns the words.
+  static std::vector<uint32_t> Apply(FormulaFn formula, const std::vector<uint32_t>& inputs) {
+    Batch batch;
+    const uint32_t h = static_cast<uint32_t>((inputs.size() + 7) / 8 * 8);
+    if (h > batch.slots.size()) {
+      ADD_FAILURE() << inputs.size() << " inputs do not fit one batch";
+      return {};
+    }
+    for (uint32_t i = 0; i < h; ++i) batch.slots[i] = i < inputs.size() ? inputs[i] : inputs[0];
+    formula(batch.slots.data(), h, kOnes);
+    return std::vector<uint32_t>(batch.slots.begin(), batch.slots.begin() + inputs.size());
+  }
+
+ private:
+  uint16_t saved_control_ = 0;
+  uint32_t saved_mxcsr_ = 0;
+};
+
+struct SineCase {
+  uint32_t input;
+  uint32_t output;
+};
+
+// `dck_bd_sin` and `dck_tricky_sin`, the same in every profile.
+constexpr SineCase kQuickSine[] = {
+    {0x00800000 /* smallest normal; m = 0x0028BE61, subnormal */, 0x00826137},
+    {0x00800001 /* its neighbour, same m */, 0x00826137},
+    {0x3E800000 /* 0.25 */, 0x3E700263},
+    {0x3F000000 /* 0.5 */, 0x3EDB424F},
+    {0x3F800000 /* 1.0 */, 0x3F31C212 /* 0.6943675 */},
+    {0x3FC90FDB /* nearest Pi/2: m = 0.5, g = 0.25 */, 0x3F4CCD20 /* 0.8000050 */},
+    {0x40000000 /* 2.0 */, 0x3F3D82C0},
+    {0x40400000 /* 3.0 */, 0x3E0D07D3},
+    {0x40490FD7 /* largest rewritten input: m = 0x3F7FFFFB */, 0x357FFFFB},
+};
+
+TEST_F(SineKinds, QuickSinesInEveryProfile) {
+  std::vector<uint32_t> inputs;
+  for (const SineCase& c : kQuickSine) inputs.push_back(c.input);
+  for (FormulaFn formula : {FormulaBdSin, FormulaTrickySin}) {
+    const std::vector<uint32_t> outputs = Apply(formula, inputs);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      EXPECT_EQ(outputs[i], kQuickSine[i].output)
+          << std::hex << "input 0x" << inputs[i] << (formula == FormulaBdSin ? " (bd)" : " (tricky)");
+    }
+  }
+}
+
+// The fractional part and the truncation through an integer must give the
+// same f for every m of the range, whatever route the profile takes.
+TEST_F(SineKinds, BothQuickSinesAgreeAcrossTheRange) {
+  for (uint32_t exponent = 1; exponent <= 128; ++exponent) {
+    const uint32_t limit = exponent == 128 ? 0x490FDB : 0x800000;
+    std::vector<uint32_t> inputs;
+    for (uint32_t mantissa = 0; mantissa < limit; mantissa += 0x1003) inputs.push_back((exponent << 23) | mantissa);
+    inputs.push_back((exponent << 23) | (limit - 1));
+    ASSERT_EQ(Apply(FormulaBdSin, inputs), Apply(FormulaTrickySin, inputs)) << "exponent " << exponent;
+  }
+}
+
+// `dck_sin`. The FSIN profiles depend on the processor's FSIN in general;
+// these results lie far enough from a single rounding boundary that every
+// accurate sine gives them.
+constexpr SineCase kSine[] = {
+    {0x39800000 /* 2^-12 */, 0x39800000},
+    {0x39FFFFFF /* just below 2^-11 */, 0x39FFFFFE},
+    {0x3E800000 /* 0.25 */, 0x3E7D5777},
+    {0x3F000000 /* 0.5 */, 0x3EF57744},
+    {0x3F800000 /* 1.0 */, 0x3F576AA4},
+    {0x3FC90FDB /* nearest Pi/2 */, 0x3F800000 /* 1.0 */},
+    {0x40000000 /* 2.0 */, 0x3F68C7B7},
+    {0x40490FD7 /* largest rewritten input */, 0x3568885A},
+};
+
+TEST_F(SineKinds, SineInEveryProfile) {
+  std::vector<uint32_t> inputs;
+  for (const SineCase& c : kSine) inputs.push_back(c.input);
+  const std::vector<uint32_t> outputs = Apply(FormulaSin, inputs);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    EXPECT_EQ(outputs[i], kSine[i].output) << std::hex << "input 0x" << inputs[i];
+  }
+}
+
+// Below 2^-12 the cubic term is under half an ulp: every input comes back
+// as it went in. The top of each binade is where it comes closest.
+TEST_F(SineKinds, SineLeavesEverythingBelowTwoToMinusTwelve) {
+  std::vector<uint32_t> inputs;
+  for (uint32_t exponent = 1; exponent < 115; ++exponent) {
+    for (uint32_t mantissa : {0x000000u, 0x000001u, 0x2AAAAAu, 0x7FFFF0u, 0x7FFFFFu}) {
+      inputs.push_back((exponent << 23) | mantissa);
+    }
+  }
+  EXPECT_EQ(Apply(FormulaSin, inputs), inputs);
+}
+
+// The last batch of a sine check: 2011 slots, ending one step below Pi.
+TEST_F(SineKinds, LastBatchKeepsItsLastThreeInputs) {
+  for (FormulaFn formula : {FormulaSin, FormulaBdSin, FormulaTrickySin}) {
+    Batch batch;
+    constexpr uint32_t h = 2011;
+    for (uint32_t i = 0; i < h; ++i) batch.slots[i] = 0x40490FDA - (h - 1) + i;
+    formula(batch.slots.data(), h, kOnes);
+    EXPECT_NE(batch.slots[2007], 0x40490FD7u);
+    EXPECT_EQ(batch.slots[2008], 0x40490FD8u);
+    EXPECT_EQ(batch.slots[2009], 0x40490FD9u);
+    EXPECT_EQ(batch.slots[2010], 0x40490FDAu);
+    EXPECT_EQ(batch.slots[2011], 0u);  // past the batch
+  }
+}
+
+TEST_F(SineKinds, ShortBatchIsLeftAlone) {
+  for (FormulaFn formula : {FormulaSin, FormulaBdSin, FormulaTrickySin}) {
+    Batch batch;
+    batch.slots.fill(0x3F800000 /* 1.0 */);
+    formula(batch.slots.data(), 7, kOnes);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(batch.slots[i], 0x3F800000u) << "slot " << i;
+  }
+}
+
+// Whatever x87 control word is in force, the quick sines give the same bits
+// (their fractional part and truncation ignore the rounding mode, the rest
+// is SSE), and every sine formula leaves both words as they were.
+TEST_F(SineKinds, FloatWordsAreLeftAsTheyWere) {
+  std::vector<uint32_t> quick_inputs;
+  for (const SineCase& c : kQuickSine) quick_inputs.push_back(c.input);
+  for (uint16_t control : {0x133F /* the run's word */, 0x037F /* Linux default */, 0x027F /* 53-bit precision */,
+                           0x0B7F /* rounding up */, 0x077F /* rounding down */}) {
+    SCOPED_TRACE(::testing::Message() << "control word 0x" << std::hex << control);
+    LoadX87ControlWord(control);
+    // Read back rather than compared with `control`: bit 6 always reads as 1.
+    const uint16_t before = ReadX87ControlWord();
+    const uint32_t mxcsr = ReadMxcsr() & ~0x3Fu;
+    for (FormulaFn formula : {FormulaBdSin, FormulaTrickySin}) {
+      const std::vector<uint32_t> outputs = Apply(formula, quick_inputs);
+      for (size_t i = 0; i < quick_inputs.size(); ++i) EXPECT_EQ(outputs[i], kQuickSine[i].output);
+      EXPECT_EQ(ReadX87ControlWord(), before);
+      EXPECT_EQ(ReadMxcsr() & ~0x3Fu, mxcsr);
+    }
+    Apply(FormulaSin, {0x3F800000 /* 1.0 */, 0x40490FD7});
+    EXPECT_EQ(ReadX87ControlWord(), before);
+    EXPECT_EQ(ReadMxcsr() & ~0x3Fu, mxcsr);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
