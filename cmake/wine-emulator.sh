@@ -1,0 +1,31 @@
+#!/bin/sh
+# Runs a Windows program under Wine in a prefix of the build's own:
+#   wine-emulator.sh <wine loader> <prefix folder> <win64|win32> program [args...]
+# A fresh machine has no prefix; the first caller creates it while the others
+# wait (CTest starts many tests at once), so no test ever sees one half made.
+set -eu
+loader=$1
+prefix=$2
+arch=$3
+shift 3
+
+export WINEPREFIX="$prefix"
+export WINEARCH="$arch"
+export WINEDEBUG=-all
+# Without these Wine offers to download its .NET and HTML engines when it
+# builds a prefix; nothing here needs them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+if [ ! -f "$prefix/.initialised" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/.initialised" ]; then
+      rm -rf "$prefix"
+      "$loader" wineboot -i >/dev/null 2>&1 || { echo "wine-emulator: wineboot failed for $prefix" >&2; exit 1; }
+      touch "$prefix/.initialised"
+    fi
+  ) 9>"$prefix.lock"
+fi
+
+exec "$loader" "$@"

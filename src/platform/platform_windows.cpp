@@ -1,0 +1,110 @@
+// The Windows calls the program was designed around.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace velmora::platform {
+namespace {
+
+DWORD g_lastOutputError = ERROR_SUCCESS;
+
+// A process started without a standard handle gets NULL, a failed lookup
+// INVALID_HANDLE_VALUE; neither may be handed to WriteFile or ReadFile.
+bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+}  // namespace
+
+const char* TargetOSName() {
+#if defined(_WIN64)
+  return "Win64";
+#else
+  return "Win32";
+#endif
+}
+
+uint32_t TickCountMs() { return static_cast<uint32_t>(GetTickCount()); }
+
+bool BeginTimerPeriod1ms() { return timeBeginPeriod(1) == TIMERR_NOERROR; }
+
+bool EndTimerPeriod1ms() { return timeEndPeriod(1) == TIMERR_NOERROR; }
+
+bool RaiseThreadPriority() { return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0; }
+
+bool RestoreThreadPriority() { return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL) != 0; }
+
+char ReadDecimalSeparator() {
+  // The thread locale is what GetLocaleInfo is asked about; the C runtime's
+  // own locale is left as it is, so no C library call changes behaviour.
+  SetThreadLocale(GetUserDefaultLCID());
+  char separator[16] = {};
+  const int length = GetLocaleInfoA(GetThreadLocale(), LOCALE_SDECIMAL, separator, sizeof separator);
+  return length > 0 && separator[0] != '\0' ? separator[0] : '.';
+}
+
+bool WriteStdout(const char* data, size_t n) {
+  // WriteFile hands the bytes on as they are: the program writes its own
+  // CR LF, and a text-mode C stream would turn each LF into a second CR LF.
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!Usable(out)) {
+    g_lastOutputError = ERROR_INVALID_HANDLE;
+    return false;
+  }
+  while (n != 0) {
+    // WriteFile takes a 32-bit count; larger requests go in pieces.
+    const DWORD chunk = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+    DWORD written = 0;
+    if (!WriteFile(out, data, chunk, &written, nullptr)) {
+      g_lastOutputError = GetLastError();
+      return false;
+    }
+    if (written == 0) {
+      // A zero-byte success would otherwise loop for ever.
+      g_lastOutputError = ERROR_WRITE_FAULT;
+      return false;
+    }
+    data += written;
+    n -= written;
+  }
+  return true;
+}
+
+const char* LastOutputError() {
+  static char text[512];
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      g_lastOutputError, 0, text, sizeof text, nullptr);
+  if (length == 0) {
+    std::snprintf(text, sizeof text, "system error %lu", static_cast<unsigned long>(g_lastOutputError));
+    return text;
+  }
+  // System messages end in CR LF (and often a full stop before it); the
+  // failure line adds its own line end.
+  DWORD end = length;
+  while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ' || text[end - 1] == '.')) {
+    --end;
+  }
+  text[end] = '\0';
+  return text;
+}
+
+int ReadStdinByte() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!Usable(in)) return -1;
+  unsigned char byte = 0;
+  DWORD got = 0;
+  // A pipe whose writer has gone answers ERROR_BROKEN_PIPE, a file at its end
+  // zero bytes: both are the end of input.
+  if (!ReadFile(in, &byte, 1, &got, nullptr) || got != 1) return -1;
+  return byte;
+}
+
+// Windows has no signal for a pipe whose reader is gone: WriteFile simply
+// fails (ERROR_NO_DATA) and the program reports it. Nothing to prepare.
+void PrepareStdout() {}
+
+}  // namespace velmora::platform
