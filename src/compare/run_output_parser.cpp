@@ -18,7 +18,7 @@
 namespace velmora::compare {
 namespace {
 
-constexpr std::string_view kBuildPrefix = "Velmora, built using ";
+constexpr std::string_view kBuildPrefix = "Velmora, built using";
 constexpr std::string_view kBanner1 = "This program calculates md5 checksums over the entire float range";
 constexpr std::string_view kBanner2 = "(4 billion something calculations per formula) to test";
 constexpr std::string_view kBanner3 = "if reproducibility is possible using";
@@ -108,7 +108,7 @@ class Parser {
     }
     for (size_t i = 0; i < lines_.size(); ++i) {
       if (!Trim(lines_[i]).empty())
-        throw InputError(static_cast<int>(i + 1), "not a velmora output: no build line \"" + std::string(kBuildPrefix) +
+        throw InputError(static_cast<int>(i + 1), "not a velmora output: no build line \"" + std::string(kBuildPrefix) + " " +
                                                       "...\" anywhere; first text is " + Quote(Trim(lines_[i])));
     }
     throw InputError(1, "not a velmora output: the input is empty");
@@ -130,11 +130,12 @@ class Parser {
   }
 
   bool ReadClockBlock() {
+    const int start = LineNumber() + 1;
     for (int i = 0; i <= kMaxClockLines; ++i) {
       if (AtEnd()) return false;
       if (Take() == kRule) return true;
     }
-    Fail("not a velmora output: no rule line closes the clock block");
+    throw InputError(start, "not a velmora output: no rule line closes the clock block that starts here");
   }
 
   void ReadBlocks() {
@@ -233,8 +234,8 @@ class Parser {
   void Record(TDeterministicCheckKind kind, KindResult result) {
     auto& slot = out_.kinds[kind];
     if (slot)
-      Fail("a second block of " + std::string(KindName(kind)) + " (the first is at line " +
-           std::to_string(slot->line) + ")");
+      throw InputError(result.line, "a second block of " + std::string(KindName(kind)) + " (the first is at line " +
+                                        std::to_string(slot->line) + ")");
     slot = std::move(result);
   }
 
