@@ -45,18 +45,6 @@ class AlignedBlock {
   void* aligned_ = nullptr;
 };
 
-// Billions of values per second. The i386 reference builds compute this
-// figure on the x87 unit in extended precision and format that value.
-#if defined(VELMORA_TARGET_I386)
-long double RateFigure(uint64_t valuesDone, double pureTime) {
-  return static_cast<long double>(valuesDone) * 0.001L / static_cast<long double>(pureTime);
-}
-#else
-double RateFigure(uint64_t valuesDone, double pureTime) {
-  return static_cast<double>(valuesDone) * 0.001 / pureTime;
-}
-#endif
-
 // Integer percentage of the walk, by exponent only.
 int32_t PercentDone(uint32_t exponent, const CheckRange& range) {
   const uint32_t span = range.LastExponent - range.FirstExponent;
@@ -79,46 +67,37 @@ bool WalkAndReport(Console& console, const CheckPlan& plan) {
   auto* const ones = static_cast<float*>(onesBlock.get());
   for (int i = 0; i < 4; ++i) ones[i] = 1.0f;
 
-  CheckRange range = plan.range;
   uint64_t valuesDone = 0;
-  range.MantissaCount &= ~15u;
+  const CheckRange range = WalkedRange(plan.range);
   double pureTime = 0.0;
-  if (range.LastLimit == 0) range.LastLimit = range.MantissaCount;
 
   console.WriteLine({"    ..checking ", plan.description, " "});
   console.Write({"      "});
 
   const CycleStamp start = ReadCycleCounter();
-  for (uint32_t exponent = range.FirstExponent; exponent <= range.LastExponent; ++exponent) {
-    const uint32_t count = exponent == range.LastExponent ? range.LastLimit : range.MantissaCount;
-    const int32_t percent = PercentDone(exponent, range);
-    for (uint32_t sign = 0; sign <= range.LastSign; ++sign) {
-      const uint32_t batches = (count - 1) / BatchSize + 1;
-      const uint32_t high = (exponent << 23) | (sign << 31);
-      uint32_t done = 0;
-      for (uint32_t b = 0; b < batches; ++b) {
-        const uint32_t h = count - done < BatchSize ? count - done : BatchSize;
-        for (uint32_t l = 0; l < h; ++l) batch[l] = high | ((done + l) & 0x7FFFFFu);
-        done += BatchSize;
-        valuesDone += h;
+  const bool walked = WalkBatches(range, [&](uint32_t exponent, uint32_t sign, uint32_t done, uint32_t h) {
+    const uint32_t high = (exponent << 23) | (sign << 31);
+    for (uint32_t l = 0; l < h; ++l) batch[l] = high | ((done + l) & 0x7FFFFFu);
+    valuesDone += h;
 
-        const CycleStamp batchStamp = ReadCycleCounter();
-        if (plan.formula == nullptr) {
-          console.WriteLine({"Unknown check kind (", plan.name, ")"});
-          return false;
-        }
-        plan.formula(batch, h, ones);
-        pureTime += static_cast<double>(MicrosecondsSince(batchStamp));
-
-        Md5Update(digest, batch, static_cast<size_t>(h) * 4);
-
-        if (percent != lastPercent) {
-          if (percent % 3 == 0) console.Write({"."});
-          lastPercent = percent;
-        }
-      }
+    const CycleStamp batchStamp = ReadCycleCounter();
+    if (plan.formula == nullptr) {
+      console.WriteLine({"Unknown check kind (", plan.name, ")"});
+      return false;
     }
-  }
+    plan.formula(batch, h, ones);
+    pureTime += static_cast<double>(MicrosecondsSince(batchStamp));
+
+    Md5Update(digest, batch, static_cast<size_t>(h) * 4);
+
+    const int32_t percent = PercentDone(exponent, range);
+    if (percent != lastPercent) {
+      if (percent % 3 == 0) console.Write({"."});
+      lastPercent = percent;
+    }
+    return true;
+  });
+  if (!walked) return false;
 
   const Md5Digest sum = Md5Final(digest);
   batchBlock.Release();
@@ -134,6 +113,16 @@ bool WalkAndReport(Console& console, const CheckPlan& plan) {
 }
 
 }  // namespace
+
+// ValuesDone converted exactly, times 0.001 and divided by the pure time, all
+// in RateReal.
+RateReal RateFigure(uint64_t valuesDone, double pureTime) {
+  if constexpr (kTargetI386) {
+    return static_cast<long double>(valuesDone) * 0.001L / static_cast<long double>(pureTime);
+  } else {
+    return static_cast<double>(valuesDone) * 0.001 / pureTime;
+  }
+}
 
 const BlockAllocator& SystemAllocator() {
   static const BlockAllocator allocator = {SystemAllocate, SystemRelease};

@@ -3,16 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
+#include "checks/build_profile.h"
 #include "checks/catalogue.h"
 #include "checks/formula.h"
+#include "checks/range_walk.h"
 
 namespace velmora {
 
 class Console;
-
-inline constexpr uint32_t BatchSize = 2048;
 
 // Where the runner's two blocks come from. The program uses malloc/free; the
 // tests count the calls and make one fail.
@@ -32,6 +34,12 @@ struct CheckPlan {
   const BlockAllocator* allocator;
 };
 CheckPlan PlanFor(TDeterministicCheckKind kind);
+
+// The report's rate figure, billions of values per second. The i386 reference
+// builds compute it on the x87 unit in extended precision and format that
+// value; the x86-64 builds in double.
+using RateReal = std::conditional_t<kTargetI386, long double, double>;
+RateReal RateFigure(uint64_t valuesDone, double pureTime);
 
 // Runs one check and writes its block of lines.
 void RunCheck(Console& console, TDeterministicCheckKind kind);
