@@ -1,0 +1,149 @@
+// The whole course of a run, byte for byte, with a fast injected clock and a
+// check runner that only names its kind; and the floating-point words in
+// force for the calibration and for the first check.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/build_identity.h"
+#include "app/console.h"
+#include "app/fp_env.h"
+#include "app/run_sequence.h"
+#include "checks/build_profile.h"
+#include "checks/catalogue.h"
+#include "clock/cycle_clock.h"
+#include "unit/recording_sink.h"
+
+namespace velmora {
+namespace {
+
+using testing::RecordingSink;
+
+// Bit 6 of the x87 control word is reserved and reads back as 1 whatever was
+// loaded; it is left out of every comparison.
+uint16_t X87Word(uint16_t word) { return static_cast<uint16_t>(word & ~0x40u); }
+
+struct RunLog {
+  uint64_t counter = 0;
+  uint32_t tick = 0;
+  std::vector<TDeterministicCheckKind> kinds;
+  bool calibrationWordsRead = false;
+  uint16_t x87InCalibration = 0;
+  uint32_t mxcsrInCalibration = 0;
+  uint16_t x87AtFirstCheck = 0;
+  uint32_t mxcsrAtFirstCheck = 0;
+};
+RunLog g_run;
+
+// 2.904 GHz against 1 ms ticks: the calibration takes a few thousand readings.
+uint64_t FastCounter() {
+  if (!g_run.calibrationWordsRead) {
+    g_run.calibrationWordsRead = true;
+    g_run.x87InCalibration = ReadX87ControlWord();
+    g_run.mxcsrInCalibration = ReadMxcsr();
+  }
+  return g_run.counter += 2904000;
+}
+uint32_t FastTick() { return g_run.tick++; }
+bool Succeeds() { return true; }
+
+constexpr ClockSources kFastClock = {FastCounter, FastTick, Succeeds, Succeeds, Succeeds, Succeeds};
+
+void StubCheck(Console& console, TDeterministicCheckKind kind) {
+  if (g_run.kinds.empty()) {
+    g_run.x87AtFirstCheck = ReadX87ControlWord();
+    g_run.mxcsrAtFirstCheck = ReadMxcsr();
+  }
+  g_run.kinds.push_back(kind);
+  console.WriteLine({"check ", KindName(kind)});
+}
+
+// The run under the start-up words, as the program has them; the test
+// process's own words are put back afterwards.
+class RunSequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_run = RunLog();
+    savedClock_ = Clock();
+    savedX87_ = ReadX87ControlWord();
+    savedMxcsr_ = ReadMxcsr();
+    LoadStartupFloatWords();
+    RunSequence(console_, kFastClock, StubCheck);
+    LoadX87ControlWord(savedX87_);
+    LoadMxcsr(savedMxcsr_);
+  }
+  void TearDown() override { Clock() = savedClock_; }
+
+  RecordingSink sink_;
+  Console console_{sink_};
+
+ private:
+  ClockState savedClock_;
+  uint16_t savedX87_ = 0;
+  uint32_t savedMxcsr_ = 0;
+};
+
+TEST_F(RunSequenceTest, WholeOutputByteForByte) {
+  const std::string rule(41, '-');
+  std::string expected = "\r\n";
+  expected += std::string("Velmora, built using ") + ToolchainRelease() + " for " + TargetOS() + " " +
+              TargetCPU() + "\r\n";
+  expected += std::string(NoticeLine()) + "\r\n";
+  expected += "This program calculates md5 checksums over the entire float range\r\n";
+  expected += "  (4 billion something calculations per formula) to test\r\n";
+  expected += std::string("  if reproducibility is possible using ") + ToolchainFamily() + "\r\n";
+  expected += rule + "\r\n";
+  expected +=
+      "Init timer...\r\n"
+      "  Setting hardware timer to 1ms... Ok\r\n"
+      "  Setting THREAD_PRIORITY_TIME_CRITICAL... Ok\r\n"
+      "  Measuring TSC frequency... Ok\r\n"
+      "  Resetting thread priority back to normal... Ok\r\n"
+      "  Calling timeEndPeriod(1)...Ok\r\n"
+      "  Ultra-res timer at 2.9 GHz (error of 0.344 nanoseconds)\r\n";
+  expected += rule + "\r\n";
+  expected += "\r\n";
+  for (const char* name : {"dck_round", "dck_trunc", "dck_frac", "dck_sin", "dck_bd_sin", "dck_tricky_sin",
+                           "dck_mul", "dck_mulWTypecast", "dck_mulPiConst", "dck_mulPiConstWTypecast",
+                           "dck_one_div_x", "dck_sqrt", "dck_one_div_sqrt", "dck_sse_one_div_sqrt",
+                           "dck_sse_rsqrtps"}) {
+    expected += std::string("check ") + name + "\r\n";
+  }
+  expected += "\r\n";
+  expected += "Press Enter to close.\r\n";
+  EXPECT_EQ(sink_.Text(), expected);
+}
+
+TEST_F(RunSequenceTest, RunsTheFifteenKindsInOrder) {
+  const std::vector<TDeterministicCheckKind> expected = {
+      dck_round,      dck_trunc,        dck_frac,         dck_sin,
+      dck_bd_sin,     dck_tricky_sin,   dck_mul,          dck_mulWTypecast,
+      dck_mulPiConst, dck_mulPiConstWTypecast, dck_one_div_x, dck_sqrt,
+      dck_one_div_sqrt, dck_sse_one_div_sqrt, dck_sse_rsqrtps};
+  EXPECT_EQ(g_run.kinds, expected);
+}
+
+// The calibration runs under the start-up words; every exception is masked
+// by the time the first check starts, and only the masks changed.
+TEST_F(RunSequenceTest, ExceptionsMaskedAfterTheCalibrationAndBeforeTheFirstCheck) {
+  ASSERT_TRUE(g_run.calibrationWordsRead);
+  EXPECT_EQ(X87Word(g_run.x87InCalibration), 0x1332);
+  EXPECT_EQ(g_run.mxcsrInCalibration & ~0x3Fu, 0x1900u);
+  EXPECT_EQ(X87Word(g_run.x87AtFirstCheck), 0x133F);
+  EXPECT_EQ(g_run.mxcsrAtFirstCheck & ~0x3Fu, 0x1F80u);
+}
+
+TEST(BuildIdentity, NamesTheCompilerTargetAndProfile) {
+  EXPECT_STREQ(ToolchainFamily(), "GCC");
+  EXPECT_TRUE(std::regex_match(ToolchainRelease(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << ToolchainRelease();
+  EXPECT_STREQ(TargetOS(), "Linux");
+  EXPECT_STREQ(TargetCPU(), kTargetI386 ? "i386" : "x86_64");
+  const std::string notice = NoticeLine();
+  EXPECT_NE(notice.find(kProfileRelease), std::string::npos) << notice;
+  EXPECT_NE(notice.find(kProfileTarget), std::string::npos) << notice;
+}
+
+}  // namespace
+}  // namespace velmora
