@@ -109,9 +109,12 @@ std::string RenderReport(const std::vector<Column>& columns, const Comparison& c
   }
   out += "\n";
   if (differ > 0)
-    out += std::to_string(differ) + " of " + std::to_string(compared) + " compared kinds differ:" + differing + "\n";
-  else if (compared > 0)
+    out += std::to_string(differ) + " of " + std::to_string(compared) + " compared kinds " +
+           (differ == 1 ? "differs:" : "differ:") + differing + "\n";
+  else if (compared > 1)
     out += "All " + std::to_string(compared) + " compared kinds agree.\n";
+  else if (compared == 1)
+    out += "The one compared kind agrees.\n";
   else
     out += "No kind has a checksum in two columns: nothing was compared.\n";
   return out;

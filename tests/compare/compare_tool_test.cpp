@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compare/compare_tool.h"
+#include "fixture_text.h"
+
+namespace velmora::compare {
+namespace {
+
+using testing::FixturePath;
+using testing::ReadFixture;
+using testing::WithLine;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Fixture names are given as paths; "-" and options as they are.
+Result RunTool(std::vector<std::string> args, const std::string& stdinText = "",
+           const std::string& defaultReference = FixturePath("reference.tsv")) {
+  for (std::string& arg : args)
+    if (!arg.starts_with("-") && (arg.ends_with(".txt") || arg.ends_with(".tsv"))) arg = FixturePath(arg);
+  std::ostringstream out;
+  std::ostringstream err;
+  std::istringstream in(stdinText);
+  const int status = RunCompareTool(args, {out, err, in}, defaultReference);
+  return {status, out.str(), err.str()};
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The report's last line is `line`.
+bool EndsWithLine(const std::string& text, std::string_view line) {
+  if (!text.ends_with('\n')) return false;
+  const std::string_view body(text.data(), text.size() - 1);
+  return body.ends_with(line) && body.size() > line.size() && body[body.size() - line.size() - 1] == '\n';
+}
+
+TEST(CompareTool, ExitStatusOfComparisons) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* summary;  // the report's last line
+  } cases[] = {
+      {{"x64_322.txt", "x64_322_crlf.txt"}, kExitAgree, "All 13 compared kinds agree."},
+      {{"x64_322.txt", "x64_322_comma.txt", "x64_322_wrapped.txt"}, kExitAgree, "All 13 compared kinds agree."},
+      {{"x64_322.txt", "x64_264.txt"}, kExitDiffer, "2 of 13 compared kinds differ: dck_sin, dck_one_div_sqrt"},
+      {{"x64_322.txt", "i386_322.txt"}, kExitDiffer, "1 of 13 compared kinds differs: dck_sin"},
+      {{"x64_264.txt", "i386_322.txt"}, kExitDiffer, "1 of 13 compared kinds differs: dck_one_div_sqrt"},
+      // Kinds that an output lacks are not differences.
+      {{"x64_322.txt", "x64_322_cut_short.txt"}, kExitAgree, "All 3 compared kinds agree."},
+      {{"x64_322_failed.txt", "x64_322.txt"}, kExitAgree, "All 11 compared kinds agree."},
+      {{"x64_322_failed.txt", "x64_322.txt", "x64_264.txt"}, kExitDiffer,
+       "2 of 13 compared kinds differ: dck_sin, dck_one_div_sqrt"},
+  };
+  for (const auto& c : cases) {
+    const Result result = RunTool(c.args);
+    const std::string what = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(result.status, c.status) << what << "\n" << result.err;
+    EXPECT_TRUE(EndsWithLine(result.out, c.summary)) << what << "\n" << result.out;
+    EXPECT_EQ(result.err, "") << what;
+  }
+}
+
+TEST(CompareTool, LegendNamesEachOutputByFileBuildAndNotice) {
+  const Result result = RunTool({"x64_322.txt", "-"}, ReadFixture("i386_322.txt"));
+  EXPECT_EQ(result.status, kExitDiffer);
+  EXPECT_TRUE(result.out.starts_with(
+      "[1] " + FixturePath("x64_322.txt") +
+      ": Velmora, built using 12.2.0 for Linux x86_64 / Arithmetic follows the 3.2.2 x86-64 reference build\n"
+      "[2] (standard input): Velmora, built using 12.2.0 for Linux i386 / Arithmetic follows the 3.2.2 i386 "
+      "reference build\n\n"))
+      << result.out;
+  EXPECT_NE(result.out.find("dck_sse_rsqrtps          unknown kind                      33ADD4DE33DCBD2BD6A266DC5BC8F450  only [2]\n"),
+            std::string::npos)
+      << result.out;
+}
+
+TEST(CompareTool, BadInputIsOneLineNamingFileAndLineWithStatus2) {
+  const std::string base = ReadFixture("x64_322.txt");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string stdinText;
+    std::string error;  // the whole of standard error
+  } cases[] = {
+      {"garbage", {"x64_322.txt", "garbage.txt"}, "",
+       "velmora-compare: " + FixturePath("garbage.txt") +
+           ":1: not a velmora output: no build line \"Velmora, built using ...\" anywhere; first text is "
+           "\"Checksums, saved by hand:\"\n"},
+      {"bad checksum on standard input", {"-", "x64_322.txt"}, WithLine(base, 25, "      ..md5 checksum = 928C"),
+       "velmora-compare: (standard input):25: the checksum of dck_trunc is not 32 hexadecimal digits: \"928C\"\n"},
+      {"missing file", {"x64_322.txt", "no-such-run.txt"}, "",
+       "velmora-compare: " + FixturePath("no-such-run.txt") + ": cannot open: No such file or directory\n"},
+      {"directory", {"x64_322.txt", VELMORA_COMPARE_FIXTURES}, "",
+       "velmora-compare: " VELMORA_COMPARE_FIXTURES ": cannot read: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    const Result result = RunTool(c.args, c.stdinText);
+    EXPECT_EQ(result.status, kExitBadInput) << c.what;
+    EXPECT_EQ(result.err, c.error) << c.what;
+    EXPECT_EQ(result.out, "") << c.what;
+  }
+}
+
+TEST(CompareTool, UsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;  // first line of standard error
+  } cases[] = {
+      {{}, "velmora-compare: usage: give two or more outputs to compare, or --reference and one"},
+      {{"x64_322.txt"}, "velmora-compare: usage: give two or more outputs to compare, or --reference and one"},
+      {{"--verbose", "x64_322.txt", "x64_264.txt"}, "velmora-compare: usage: unknown option \"--verbose\""},
+      {{"-", "-"}, "velmora-compare: usage: standard input (\"-\") can be read only once"},
+      {{"--reference", "x64_322.txt", "x64_264.txt"}, "velmora-compare: usage: --reference compares one output, not 2"},
+      {{"--reference", "--reference-file"}, "velmora-compare: usage: --reference-file needs a path"},
+  };
+  for (const auto& c : cases) {
+    const Result result = RunTool(c.args);
+    EXPECT_EQ(result.status, kExitBadInput) << c.error;
+    EXPECT_EQ(FirstLine(result.err), c.error);
+    EXPECT_NE(result.err.find("usage: velmora-compare OUTPUT OUTPUT"), std::string::npos) << c.error;
+    EXPECT_EQ(result.out, "") << c.error;
+  }
+  const Result help = RunTool({"--help"});
+  EXPECT_EQ(help.status, kExitAgree);
+  EXPECT_TRUE(help.out.starts_with("usage: velmora-compare")) << help.out;
+}
+
+TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {
+  const std::string base = ReadFixture("x64_322.txt");
+  const std::string badRound = WithLine(base, 20, "      ..md5 checksum = 14F0774C9055ED031BF9FA150E26A4D6");
+  const std::string noProfile = WithLine(base, 3, "Arithmetic follows its own rules");
+  const std::string missing = FixturePath("no-such-reference.tsv");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string stdinText;
+    std::string defaultReference;
+    int status;
+    const char* expected;  // the report's last line, or standard error
+  } cases[] = {
+      {"3.2.2 x86-64 all as referenced", {"--reference", "x64_322.txt"}, "", FixturePath("reference.tsv"), kExitAgree,
+       "All 13 compared kinds agree."},
+      {"2.6.4: its own dck_one_div_sqrt line", {"--reference", "x64_264.txt"}, "", FixturePath("reference.tsv"),
+       kExitAgree, "All 12 compared kinds agree."},
+      {"3.2.2 i386 with the packed kind", {"--reference", "i386_322.txt"}, "", FixturePath("reference.tsv"),
+       kExitAgree, "All 13 compared kinds agree."},
+      {"cut short", {"--reference", "x64_322_cut_short.txt"}, "", FixturePath("reference.tsv"), kExitAgree,
+       "All 3 compared kinds agree."},
+      {"standard input by default", {"--reference"}, badRound, FixturePath("reference.tsv"), kExitDiffer,
+       "1 of 13 compared kinds differs: dck_round"},
+      {"--reference-file overrides the default", {"--reference", "--reference-file", "reference.tsv", "x64_322.txt"},
+       "", missing, kExitAgree, "All 13 compared kinds agree."},
+      {"--reference-file=PATH", {"--reference-file=" + FixturePath("reference.tsv"), "-"}, badRound, missing,
+       kExitDiffer, "1 of 13 compared kinds differs: dck_round"},
+      {"no reference file", {"--reference", "x64_322.txt"}, "", missing, kExitBadInput, ""},
+      {"notice names no profile", {"--reference", "-"}, noProfile, FixturePath("reference.tsv"), kExitBadInput,
+       "velmora-compare: (standard input):3: the notice line names no reference build (\"<release> <target>\"), so "
+       "there is no reference to compare with\n"},
+      {"malformed reference file", {"--reference", "--reference-file", "x64_322.txt", "x64_322.txt"}, "",
+       FixturePath("reference.tsv"), kExitBadInput,
+       ""},
+  };
+  for (const auto& c : cases) {
+    const Result result = RunTool(c.args, c.stdinText, c.defaultReference);
+    EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+    if (c.status == kExitBadInput) {
+      EXPECT_EQ(result.out, "") << c.what;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.what << "\n" << result.err;
+      if (*c.expected != '\0') {
+        EXPECT_EQ(result.err, c.expected) << c.what;
+      }
+    } else {
+      EXPECT_TRUE(EndsWithLine(result.out, c.expected)) << c.what << "\n" << result.out;
+    }
+  }
+}
+
+TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
+  const Result result = RunTool({"--reference", "x64_264.txt"});
+  EXPECT_NE(result.out.find("[ref] " + FixturePath("reference.tsv") + ": reference checksums of 2.6.4 x86-64\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("dck_sin                  330C737E13C4680405962990BDEE80AF  no reference                      no reference\n"),
+            std::string::npos)
+      << result.out;
+
+  const Result missing = RunTool({"--reference", "x64_322.txt"}, "", FixturePath("no-such-reference.tsv"));
+  EXPECT_EQ(missing.err, "velmora-compare: " + FixturePath("no-such-reference.tsv") +
+                             ": cannot open: No such file or directory\n");
+  const Result malformed = RunTool({"--reference", "--reference-file", "x64_322.txt", "x64_322.txt"});
+  EXPECT_TRUE(malformed.err.starts_with("velmora-compare: " + FixturePath("x64_322.txt") + ":2: expected three tab-separated"))
+      << malformed.err;
+}
+
+}  // namespace
+}  // namespace velmora::compare

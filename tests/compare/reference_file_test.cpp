@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compare/input_error.h"
+#include "compare/profile.h"
+#include "compare/reference_file.h"
+#include "fixture_text.h"
+
+namespace velmora::compare {
+namespace {
+
+TEST(ProfileFromNotice, ReadsReleaseAndTargetFromTheNoticeLine) {
+  const struct {
+    const char* notice;
+    const char* release;  // nullptr: no profile
+    const char* target;
+  } cases[] = {
+      {"Arithmetic follows the 3.2.2 x86-64 reference build", "3.2.2", "x86-64"},
+      {"Arithmetic follows the 2.6.4 i386 reference build", "2.6.4", "i386"},
+      {"  reproduces   2.6.4   x86-64  ", "2.6.4", "x86-64"},
+      {"Arithmetic follows the 3.2 x86-64 reference build", nullptr, nullptr},
+      {"Arithmetic follows the x86-64 3.2.2 reference build", nullptr, nullptr},
+      {"Arithmetic follows the 3.2.2 x86_64 reference build", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto profile = ProfileFromNotice(c.notice);
+    if (c.release == nullptr) {
+      EXPECT_FALSE(profile) << c.notice;
+    } else {
+      ASSERT_TRUE(profile) << c.notice;
+      EXPECT_EQ(*profile, (Profile{c.release, c.target})) << c.notice;
+    }
+  }
+}
+
+// One kind with lines at all three levels, one at two, one at a single one.
+constexpr const char* kLayered =
+    "# kind\tprofiles\tchecksum\n"
+    "dck_sin\tall\t00000000000000000000000000000001\n"
+    "dck_sin\t2.6.4\t00000000000000000000000000000002\n"
+    "dck_sin\t2.6.4 i386\t00000000000000000000000000000003\n"
+    "\n"
+    "dck_one_div_sqrt\t3.2.2\t0000000000000000000000000000000a\r\n"
+    "dck_one_div_sqrt\t2.6.4\t0000000000000000000000000000000B\n"
+    "dck_sse_one_div_sqrt\t3.2.2 i386\t0000000000000000000000000000000C\n";
+
+TEST(ReferenceTable, TheMostSpecificLineOfTheProfileWins) {
+  const ReferenceTable table = ParseReferenceFile(kLayered);
+  const struct {
+    TDeterministicCheckKind kind;
+    Profile profile;
+    const char* checksum;  // nullptr: no reference
+  } cases[] = {
+      {dck_sin, {"2.6.4", "i386"}, "00000000000000000000000000000003"},
+      {dck_sin, {"2.6.4", "x86-64"}, "00000000000000000000000000000002"},
+      {dck_sin, {"3.2.2", "i386"}, "00000000000000000000000000000001"},
+      {dck_one_div_sqrt, {"3.2.2", "x86-64"}, "0000000000000000000000000000000A"},  // read in upper case
+      {dck_one_div_sqrt, {"2.6.4", "i386"}, "0000000000000000000000000000000B"},
+      {dck_sse_one_div_sqrt, {"3.2.2", "i386"}, "0000000000000000000000000000000C"},
+      {dck_sse_one_div_sqrt, {"3.2.2", "x86-64"}, nullptr},
+      {dck_sse_one_div_sqrt, {"2.6.4", "i386"}, nullptr},
+      {dck_round, {"3.2.2", "x86-64"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const ReferenceLine* line = table.Find(c.kind, c.profile);
+    const std::string what = std::string(KindName(c.kind)) + " " + c.profile.release + " " + c.profile.target;
+    if (c.checksum == nullptr) {
+      EXPECT_EQ(line, nullptr) << what;
+    } else {
+      ASSERT_NE(line, nullptr) << what;
+      EXPECT_EQ(line->checksum, c.checksum) << what;
+    }
+  }
+}
+
+TEST(ReferenceTable, ReadsTheFixtureAndTheProjectFile) {
+  const ReferenceTable fixture = ParseReferenceFile(testing::ReadFixture("reference.tsv"));
+  const ReferenceLine* round = fixture.Find(dck_round, {"2.6.4", "i386"});
+  ASSERT_NE(round, nullptr);
+  EXPECT_EQ(round->checksum, "14F0774C9055ED031BF9FA150E26A4D5");
+  EXPECT_EQ(round->line, 4);
+  // The project's own file must stay readable by the tool that reads it.
+  EXPECT_NO_THROW(ParseReferenceFile(testing::ReadFixture("../../../reference/checksums.tsv")));
+}
+
+TEST(ReferenceTable, RefusesMalformedLinesNamingTheLine) {
+  const struct {
+    const char* what;
+    const char* text;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"blanks instead of tabs", "# header\ndck_sin all 00000000000000000000000000000001\n", 2, "three tab-separated"},
+      {"a fourth field", "dck_sin\tall\t00000000000000000000000000000001\textra\n", 1, "three tab-separated"},
+      {"unknown kind", "dck_cos\tall\t00000000000000000000000000000001\n", 1, "dck_cos"},
+      {"unknown release", "dck_sin\t3.2\t00000000000000000000000000000001\n", 1, "\"3.2\""},
+      {"unknown target", "dck_sin\t3.2.2 x64\t00000000000000000000000000000001\n", 1, "\"3.2.2 x64\""},
+      {"short checksum", "dck_sin\tall\t0000000000000000000000000000001\n", 1, "32 hexadecimal"},
+      {"non-hex checksum", "dck_sin\tall\t0000000000000000000000000000000Z\n", 1, "32 hexadecimal"},
+      {"a line twice",
+       "dck_sin\t3.2.2\t00000000000000000000000000000001\n\ndck_sin\t3.2.2\t00000000000000000000000000000002\n", 3,
+       "(the first is line 1)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseReferenceFile(c.text);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(error.line(), c.line) << c.what << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::compare
