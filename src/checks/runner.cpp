@@ -7,6 +7,7 @@
 #include "app/console.h"
 #include "app/failure.h"
 #include "app/format_real3.h"
+#include "checks/batch_fill.h"
 #include "checks/build_profile.h"
 #include "clock/cycle_clock.h"
 #include "digest/md5.h"
@@ -76,8 +77,7 @@ bool WalkAndReport(Console& console, const CheckPlan& plan) {
 
   const CycleStamp start = ReadCycleCounter();
   const bool walked = WalkBatches(range, [&](uint32_t exponent, uint32_t sign, uint32_t done, uint32_t h) {
-    const uint32_t high = (exponent << 23) | (sign << 31);
-    for (uint32_t l = 0; l < h; ++l) batch[l] = high | ((done + l) & 0x7FFFFFu);
+    FillBatch(batch, (exponent << 23) | (sign << 31), done, h);
     valuesDone += h;
 
     const CycleStamp batchStamp = ReadCycleCounter();
