@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""velmora-compare over saved whole runs of different profiles.
+
+    compare_full_runs.py --tool BUILD/velmora-compare [--reference-file TSV] OUT1 OUT2 [...]
+
+Checks that the tool reads every output (exit status 0 or 1, never 2), that
+the processor-independent kinds agree across all outputs, that its exit
+status is 1 exactly when a row says DIFFER, that dck_one_div_sqrt differs
+when the outputs come from both releases, and that each output alone agrees
+with the reference checksums of its profile (--reference).
+"""
+
+import argparse
+import re
+import subprocess
+import sys
+
+# The same bits in every profile on every processor.
+EVERYWHERE = ["dck_round", "dck_trunc", "dck_frac", "dck_bd_sin", "dck_tricky_sin", "dck_mul",
+              "dck_mulWTypecast", "dck_mulPiConst", "dck_mulPiConstWTypecast", "dck_one_div_x", "dck_sqrt"]
+CHECKSUM = re.compile(r"^[0-9A-F]{32}$")
+PROFILE = re.compile(r"\b(2\.6\.4|3\.2\.2) (x86-64|i386)\b")
+
+
+def run(command):
+    done = subprocess.run(command, capture_output=True, text=True)
+    return done.returncode, done.stdout, done.stderr
+
+
+def table(report):
+    """Legend lines and {kind: (cells, verdict)} of a report."""
+    lines = report.split("\n")
+    blank = lines.index("")
+    legend = lines[:blank]
+    rows = {}
+    for line in lines[blank + 2:]:
+        if not line:
+            break
+        fields = re.split(r"  +", line.rstrip())
+        rows[fields[0]] = (fields[1:-1], fields[-1])
+    return legend, rows
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True, help="the velmora-compare binary")
+    parser.add_argument("--reference-file", help="reference checksums (default: the tool's own)")
+    parser.add_argument("outputs", nargs="+", help="saved outputs of velmora")
+    args = parser.parse_args()
+    if len(args.outputs) < 2:
+        parser.error("give two or more outputs")
+
+    failures = []
+    status, out, err = run([args.tool] + args.outputs)
+    if status not in (0, 1) or err:
+        print(f"FAILED: velmora-compare exited {status}: {err.strip()}")
+        return 1
+    legend, rows = table(out)
+
+    for kind in EVERYWHERE:
+        cells, verdict = rows.get(kind, ([], "no row"))
+        if verdict != "agree" or not all(CHECKSUM.match(c) for c in cells):
+            failures.append(f"{kind} must agree in every output: {cells} {verdict}")
+    differing = [kind for kind, (_, verdict) in rows.items() if verdict.startswith("DIFFER")]
+    if (status == 1) != bool(differing):
+        failures.append(f"exit status {status} but differing rows {differing}")
+    releases = {m.group(1) for m in (PROFILE.search(line) for line in legend) if m}
+    if len(releases) > 1 and "dck_one_div_sqrt" not in differing:
+        failures.append("dck_one_div_sqrt must differ between the 2.6.4 and 3.2.2 outputs")
+
+    for output in args.outputs:
+        command = [args.tool, "--reference"]
+        if args.reference_file:
+            command += ["--reference-file", args.reference_file]
+        status, out, err = run(command + [output])
+        if status != 0:
+            failures.append(f"{output}: --reference exited {status}: {err.strip() or out.strip().splitlines()[-1]}")
+            continue
+        _, reference_rows = table(out)
+        for kind in EVERYWHERE:
+            verdict = reference_rows.get(kind, ([], "no row"))[1]
+            if verdict != "agree":
+                failures.append(f"{output}: {kind} against the reference: {verdict}")
+
+    for failure in failures:
+        print("FAILED:", failure)
+    if not failures:
+        print(f"velmora-compare agrees with the expectations over {len(args.outputs)} outputs")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
