@@ -55,13 +55,13 @@ TEST(Console, IntegersInPlainDecimal) {
 TEST(Console, EveryStatementIsHandedOnOnceAtItsEnd) {
   RecordingSink sink;
   Console console(sink);
-  console.Write({"      "});
+  console.Write({"  Measuring", " TSC", " frequency... "});
   console.Write({"."});
   console.Write({"."});
   console.WriteLine({"a", "b", "c"});
   console.WriteLine();
   ASSERT_EQ(sink.writes.size(), 5u);
-  EXPECT_EQ(sink.writes[0], "      ");
+  EXPECT_EQ(sink.writes[0], "  Measuring TSC frequency... ");
   EXPECT_EQ(sink.writes[1], ".");
   EXPECT_EQ(sink.writes[2], ".");
   EXPECT_EQ(sink.writes[3], "abc\r\n");
