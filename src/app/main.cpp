@@ -4,6 +4,7 @@
 // calibration (clock/), then RunCheck (checks/runner.cpp) for each kind of
 // the run list, each formula in checks/formulas/, each checksum from digest/.
 #include <cstdio>
+#include <exception>
 
 #include "app/closing_read.h"
 #include "app/console.h"
@@ -20,6 +21,11 @@ int main() {
     // Standard output itself failed where nothing could report it: say so on
     // standard error and stop rather than compute on into a dead pipe.
     std::fprintf(stderr, "velmora: %s: %s\n", failure.ClassName(), failure.what());
+    return 1;
+  } catch (const std::exception& error) {
+    // Outside a check nothing else catches (a string that cannot be built in
+    // the clock block, say): one line and a failing status, not an abort.
+    std::fprintf(stderr, "velmora: %s\n", error.what());
     return 1;
   }
   velmora::ReadClosingLine(velmora::platform::ReadStdinByte);
