@@ -29,6 +29,12 @@ if(WIN32)
   # The C++ runtime is linked in, so a Windows build needs nothing but the
   # operating system's own libraries.
   target_link_options(velmora_flags INTERFACE -static -static-libgcc -static-libstdc++)
+  if(VELMORA_TARGET STREQUAL "i386")
+    # 32-bit Windows' malloc is 8-byte aligned, but GCC takes plain new to be
+    # 16-byte aligned and would hand alignas(16) objects misaligned memory
+    # (SSE loads fault on it); from 16 bytes up, aligned new is used.
+    target_compile_options(velmora_flags INTERFACE -faligned-new=8)
+  endif()
 endif()
 
 if(VELMORA_SANITIZE)

@@ -28,4 +28,11 @@ if [ ! -f "$prefix/.initialised" ]; then
   ) 9>"$prefix.lock"
 fi
 
+# CMake hands imported programs (the Python interpreter of the script tests)
+# to the emulator as well. Wine would start them, but lose their exit status:
+# a failing script would pass. Only a Windows program (MZ) goes to Wine.
+# Names that are no file (wineboot, cmd) are Wine's own programs.
+if [ -f "$1" ] && [ "$(head -c 2 "$1")" != "MZ" ]; then
+  exec "$@"
+fi
 exec "$loader" "$@"

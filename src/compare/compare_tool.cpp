@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -57,6 +58,12 @@ std::string ReadFile(const std::string& path) {
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
+  // Linux opens a directory and fails the read; Windows refuses the open
+  // with "Permission denied". Asked first, a directory reads the same on both.
+  std::error_code status;
+  if (std::filesystem::is_directory(path, status)) {
+    throw Refusal{path, 0, std::string("cannot read: ") + std::strerror(EISDIR)};
+  }
   std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
   if (!file) throw Refusal{path, 0, std::string("cannot open: ") + std::strerror(errno)};
   std::string text;

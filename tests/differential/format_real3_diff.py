@@ -98,7 +98,8 @@ def main():
     mismatches = 0
     for separator in (".", ","):
         done = subprocess.run([args.driver, separator], input=feed, stdout=subprocess.PIPE, check=True)
-        got = done.stdout.decode().split("\n")[:-1]
+        # A Windows driver's std::cout is a text stream: each '\n' is CR LF.
+        got = done.stdout.decode().replace("\r\n", "\n").split("\n")[:-1]
         if len(got) != len(values):
             print(f"FAILED: {len(got)} lines for {len(values)} values")
             return 1

@@ -221,14 +221,28 @@ TEST(ReferenceSine, GivesTheReferenceBuildsDoubles) {
   }
 }
 
-// Past Pi the reduction goes through all eight octants; the system's sine
-// (within one ulp itself) is close enough a yardstick there.
+// Past Pi the reduction goes through all eight octants. The yardstick is the
+// correctly rounded sine (worked out to 80 digits), not the system's: some C
+// runtimes (MinGW-w64's) answer with x87 FSIN, which is far off near 2 Pi and
+// for large arguments.
 TEST(ReferenceSine, StaysCloseBeyondPi) {
-  for (double x : {3.5, 4.0, 5.625, 6.2831853, 10.0, 100.0, 12345.678, 1.0e6, 1.0e9}) {
+  constexpr SineCase kBeyondPi[] = {
+      {0x400C000000000000ULL /* 3.5 */, 0xBFD6733B7EBA621FULL},
+      {0x4010000000000000ULL /* 4 */, 0xBFE837B9DDDC1EAEULL},
+      {0x4016800000000000ULL /* 5.625 */, 0xBFE392E6A7694AEEULL},
+      {0x401921FB53C8D4F1ULL /* 6.2831853, just below 2 Pi */, 0xBE3ED609D1A62633ULL},
+      {0x4024000000000000ULL /* 10 */, 0xBFE1689EF5F34F52ULL},
+      {0x4059000000000000ULL /* 100 */, 0xBFE03425B78C4DB8ULL},
+      {0x40C81CD6C8B43958ULL /* 12345.678 */, 0xBFE687D5890974A5ULL},
+      {0x412E848000000000ULL /* 1e6 */, 0xBFD6664B2568D867ULL},
+      {0x41CDCD6500000000ULL /* 1e9 */, 0x3FE1778CAE83C69BULL},
+  };
+  for (const SineCase& c : kBeyondPi) {
+    const double x = FromBits(c.x);
     const double sine = ReferenceSine(x);
-    const double yardstick = std::sin(x);
+    const double yardstick = FromBits(c.sine);
     EXPECT_LE(std::fabs(sine - yardstick), 2.0 * std::fabs(std::nextafter(yardstick, 0.0) - yardstick))
-        << std::hexfloat << "sin(" << x << ") = " << sine << ", system " << yardstick;
+        << std::hexfloat << "sin(" << x << ") = " << sine << ", correctly rounded " << yardstick;
   }
 }
 

@@ -138,7 +138,7 @@ TEST_F(RunSequenceTest, ExceptionsMaskedAfterTheCalibrationAndBeforeTheFirstChec
 TEST(BuildIdentity, NamesTheCompilerTargetAndProfile) {
   EXPECT_STREQ(ToolchainFamily(), "GCC");
   EXPECT_TRUE(std::regex_match(ToolchainRelease(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << ToolchainRelease();
-  EXPECT_STREQ(TargetOS(), "Linux");
+  EXPECT_STREQ(TargetOS(), VELMORA_EXPECTED_TARGET_OS);
   EXPECT_STREQ(TargetCPU(), kTargetI386 ? "i386" : "x86_64");
   const std::string notice = NoticeLine();
   EXPECT_NE(notice.find(kProfileRelease), std::string::npos) << notice;

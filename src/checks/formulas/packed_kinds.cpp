@@ -18,12 +18,16 @@ namespace velmora {
 namespace {
 
 // The batch is a uint32_t array; the intrinsics' vector type may alias it.
-[[gnu::always_inline]] inline __m128 LoadFour(const uint32_t* slots) {
-  return _mm_load_ps(reinterpret_cast<const float*>(slots));
+// MOVAPS is spelled out: for Windows targets GCC turns _mm_load_ps and
+// _mm_store_ps into MOVUPS, which would take a misaligned batch silently.
+[[gnu::always_inline]] inline __m128 LoadFour(const void* address) {
+  __m128 value;
+  asm("movaps %1, %0" : "=x"(value) : "m"(*static_cast<const __m128*>(address)));
+  return value;
 }
 
 [[gnu::always_inline]] inline void StoreFour(uint32_t* slots, __m128 value) {
-  _mm_store_ps(reinterpret_cast<float*>(slots), value);
+  asm("movaps %1, %0" : "=m"(*reinterpret_cast<__m128*>(slots)) : "x"(value));
 }
 
 }  // namespace
@@ -42,7 +46,7 @@ namespace {
 // scheduler would pick; the values are the same either way.
 void FormulaSseOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones) {
   for (uint32_t *s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
-    __m128 one = _mm_load_ps(ones);
+    __m128 one = LoadFour(ones);
     Sequenced(one, s);
     __m128 first = LoadFour(s);
     Sequenced(first, s);

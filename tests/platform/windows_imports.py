@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""A Windows build imports nothing but the operating system's own DLLs: the
+C++ runtime, libgcc and the thread library are linked in statically, since a
+user's machine does not have MinGW's DLLs."""
+
+import argparse
+import re
+import subprocess
+import sys
+
+# DLLs every Windows installation has (msvcrt.dll is the system's C runtime).
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "winmm.dll", "user32.dll", "advapi32.dll", "ntdll.dll"}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--objdump", required=True)
+    parser.add_argument("binary")
+    args = parser.parse_args()
+    dump = subprocess.run([args.objdump, "-p", args.binary], capture_output=True, text=True, check=True).stdout
+    names = re.findall(r"DLL Name:\s*(\S+)", dump)
+    print("imports:", ", ".join(names))
+    foreign = [name for name in names if name.lower() not in SYSTEM_DLLS]
+    if not names:
+        print("FAIL: no import table found")
+        return 1
+    if foreign:
+        print("FAIL: not part of Windows:", ", ".join(foreign))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
