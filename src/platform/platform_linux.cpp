@@ -17,6 +17,7 @@ namespace velmora::platform {
 namespace {
 
 int g_lastOutputErrno = 0;
+int g_niceBeforeRaise = 0;
 
 // The thread, not the process: setpriority on a thread id changes only it.
 id_t CurrentThreadId() { return static_cast<id_t>(syscall(SYS_gettid)); }
@@ -59,9 +60,18 @@ bool EndTimerPeriod1ms() { return BeginTimerPeriod1ms(); }
 // Nice -20 is the highest normal priority: the counterpart of time-critical
 // inside a normal process. A real-time policy could starve the machine during
 // the two-second busy loop, so it is never used.
-bool RaiseThreadPriority() { return setpriority(PRIO_PROCESS, CurrentThreadId(), -20) == 0; }
+//
+// "Back to normal" is the nice value the thread had before, not 0: a program
+// started under `nice` must run its checks at that priority again, and an
+// unprivileged user may not go back below it anyway.
+bool RaiseThreadPriority() {
+  errno = 0;
+  const int before = getpriority(PRIO_PROCESS, CurrentThreadId());
+  if (errno == 0) g_niceBeforeRaise = before;
+  return setpriority(PRIO_PROCESS, CurrentThreadId(), -20) == 0;
+}
 
-bool RestoreThreadPriority() { return setpriority(PRIO_PROCESS, CurrentThreadId(), 0) == 0; }
+bool RestoreThreadPriority() { return setpriority(PRIO_PROCESS, CurrentThreadId(), g_niceBeforeRaise) == 0; }
 
 char ReadDecimalSeparator() {
   // A locale object of its own from the environment; the process keeps the
