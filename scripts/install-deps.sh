@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make python3 googletest libgtest-dev libbenchmark-dev
           g++-multilib libssl-dev locales)
-i386_packages=(libssl-dev:i386)
+i386_packages=(libssl-dev:i386 libbenchmark-dev:i386)
 
 missing=()
 for p in "${packages[@]}"; do
