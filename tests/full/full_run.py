@@ -5,6 +5,7 @@ saves the parsed run for the cross-profile comparison."""
 
 import argparse
 import json
+import os
 import pathlib
 import subprocess
 import sys
@@ -23,7 +24,9 @@ def main():
     parser.add_argument("--target", required=True, choices=["x86-64", "i386"])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--runner", default="", help="a command to start the binary with (wine)")
-    parser.add_argument("--stdin", default="", help="what the closing read gets, Python escapes allowed")
+    parser.add_argument("--stdin", default="",
+                        help="what the closing read gets, Python escapes allowed; 'closed' runs it with "
+                             "standard input closed, not merely at its end")
     parser.add_argument("--reference", required=True)
     parser.add_argument("--out", required=True, help="folder for the saved output and its parse")
     args = parser.parse_args()
@@ -33,8 +36,11 @@ def main():
         print(f"{binary} does not exist: build the {args.name} preset first")
         return 1
     command = args.runner.split() + [str(binary)]
-    closing = args.stdin.encode().decode("unicode_escape").encode("latin-1")
-    done = subprocess.run(command, input=closing, stdout=subprocess.PIPE, timeout=4500)
+    if args.stdin == "closed":
+        done = subprocess.run(command, stdout=subprocess.PIPE, preexec_fn=lambda: os.close(0), timeout=4500)
+    else:
+        closing = args.stdin.encode().decode("unicode_escape").encode("latin-1")
+        done = subprocess.run(command, input=closing, stdout=subprocess.PIPE, timeout=4500)
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     (out / f"{args.name}.txt").write_bytes(done.stdout)
