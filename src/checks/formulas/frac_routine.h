@@ -13,6 +13,9 @@
 #include <cstdint>
 
 #include "checks/build_profile.h"
+#if defined(VELMORA_TARGET_I386)
+#include "checks/formulas/x87_truncate.h"
+#endif
 
 namespace velmora::frac {
 
@@ -29,10 +32,7 @@ namespace velmora::frac {
   uint16_t saved;
   uint16_t toward_zero;
   asm volatile(
-      "fnstcw %[saved]\n\t"
-      "movzwl %[saved], %%eax\n\t"
-      "orl $0x0F00, %%eax\n\t"
-      "movw %%ax, %[toward_zero]\n\t"
+      VELMORA_X87_MAKE_TOWARD_ZERO_WORD
       "flds %[in]\n\t"
       "fldcw %[toward_zero]\n\t"
       "fld %%st(0)\n\t"

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "checks/formula.h"
+#include "checks/formulas/group_of_eight.h"
 #include "checks/formulas/interlocked_increment.h"
 
 namespace velmora {
@@ -20,17 +21,10 @@ namespace velmora {
   return value + 1;
 }
 
+// Unlike the other kinds' slot operations the routine stays out of line: the
+// eight calls per loop step are what this kind times.
 void FormulaInterlocked(uint32_t* slots, uint32_t h, const float* /*ones*/) {
-  for (uint32_t *s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
-    InterlockedIncrement(s + 0);
-    InterlockedIncrement(s + 1);
-    InterlockedIncrement(s + 2);
-    InterlockedIncrement(s + 3);
-    InterlockedIncrement(s + 4);
-    InterlockedIncrement(s + 5);
-    InterlockedIncrement(s + 6);
-    InterlockedIncrement(s + 7);
-  }
+  ForEachGroupOfEight<InterlockedIncrement>(slots, h);
 }
 
 }  // namespace velmora

@@ -10,6 +10,7 @@
 #include "checks/build_profile.h"
 #include "checks/formula.h"
 #include "checks/formulas/frac_routine.h"
+#include "checks/formulas/group_of_eight.h"
 #include "checks/formulas/slot_access.h"
 #if defined(VELMORA_TARGET_I386)
 #include "checks/formulas/x87_truncate.h"
@@ -18,8 +19,7 @@
 namespace velmora {
 namespace {
 
-// One slot each. The loops below spell out the eight slots of a group so that
-// every group is eight independent conversions with no loop overhead between.
+// One slot each, run through every whole group by ForEachGroupOfEight.
 
 [[gnu::always_inline]] inline void RoundSlot(uint32_t* slot) {
 #if defined(VELMORA_TARGET_I386)
@@ -70,42 +70,15 @@ namespace {
 }  // namespace
 
 void FormulaRound(uint32_t* slots, uint32_t h, const float* /*ones*/) {
-  for (uint32_t* s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
-    RoundSlot(s + 0);
-    RoundSlot(s + 1);
-    RoundSlot(s + 2);
-    RoundSlot(s + 3);
-    RoundSlot(s + 4);
-    RoundSlot(s + 5);
-    RoundSlot(s + 6);
-    RoundSlot(s + 7);
-  }
+  ForEachGroupOfEight<RoundSlot>(slots, h);
 }
 
 void FormulaTrunc(uint32_t* slots, uint32_t h, const float* /*ones*/) {
-  for (uint32_t* s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
-    TruncSlot(s + 0);
-    TruncSlot(s + 1);
-    TruncSlot(s + 2);
-    TruncSlot(s + 3);
-    TruncSlot(s + 4);
-    TruncSlot(s + 5);
-    TruncSlot(s + 6);
-    TruncSlot(s + 7);
-  }
+  ForEachGroupOfEight<TruncSlot>(slots, h);
 }
 
 void FormulaFrac(uint32_t* slots, uint32_t h, const float* /*ones*/) {
-  for (uint32_t* s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
-    FracSlot(s + 0);
-    FracSlot(s + 1);
-    FracSlot(s + 2);
-    FracSlot(s + 3);
-    FracSlot(s + 4);
-    FracSlot(s + 5);
-    FracSlot(s + 6);
-    FracSlot(s + 7);
-  }
+  ForEachGroupOfEight<FracSlot>(slots, h);
 }
 
 }  // namespace velmora

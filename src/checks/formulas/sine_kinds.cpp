@@ -14,6 +14,7 @@
 #include "checks/build_profile.h"
 #include "checks/formula.h"
 #include "checks/formulas/frac_routine.h"
+#include "checks/formulas/group_of_eight.h"
 #include "checks/formulas/slot_access.h"
 #if defined(VELMORA_TARGET_I386)
 #include "checks/formulas/x87_truncate.h"
@@ -95,12 +96,12 @@ struct QuickSineConstants {
 #endif
 }
 
-[[gnu::always_inline]] inline void BdSinSlot(const QuickSineConstants& c, uint32_t* slot) {
+[[gnu::always_inline]] inline void BdSinSlot(uint32_t* slot, const QuickSineConstants& c) {
   const __m128 m = _mm_mul_ss(slots::LoadSingle(slot), c.reciprocal_pi);
   slots::StoreSingle(slot, QuickSineOfFraction(c, frac::FracSingle(m)));
 }
 
-[[gnu::always_inline]] inline void TrickySinSlot(const QuickSineConstants& c, uint32_t* slot) {
+[[gnu::always_inline]] inline void TrickySinSlot(uint32_t* slot, const QuickSineConstants& c) {
   const __m128 m = _mm_mul_ss(slots::LoadSingle(slot), c.reciprocal_pi);
   const __m128 f = _mm_sub_ss(m, TruncateThroughInt64(m));
   slots::StoreSingle(slot, QuickSineOfFraction(c, f));
@@ -109,44 +110,20 @@ struct QuickSineConstants {
 }  // namespace
 
 void FormulaSin(uint32_t* slots, uint32_t h, const float* /*ones*/) {
-  for (uint32_t* s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
-    SinSlot(s + 0);
-    SinSlot(s + 1);
-    SinSlot(s + 2);
-    SinSlot(s + 3);
-    SinSlot(s + 4);
-    SinSlot(s + 5);
-    SinSlot(s + 6);
-    SinSlot(s + 7);
-  }
+  ForEachGroupOfEight<SinSlot>(slots, h);
 }
 
+// The constants go to the slot operations by reference, named in the call:
+// the pack would deduce a copy, which on i386 changes how the chain is
+// allocated to registers (one constant goes to the stack).
 void FormulaBdSin(uint32_t* slots, uint32_t h, const float* /*ones*/) {
   const QuickSineConstants c;
-  for (uint32_t* s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
-    BdSinSlot(c, s + 0);
-    BdSinSlot(c, s + 1);
-    BdSinSlot(c, s + 2);
-    BdSinSlot(c, s + 3);
-    BdSinSlot(c, s + 4);
-    BdSinSlot(c, s + 5);
-    BdSinSlot(c, s + 6);
-    BdSinSlot(c, s + 7);
-  }
+  ForEachGroupOfEight<BdSinSlot, const QuickSineConstants&>(slots, h, c);
 }
 
 void FormulaTrickySin(uint32_t* slots, uint32_t h, const float* /*ones*/) {
   const QuickSineConstants c;
-  for (uint32_t* s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
-    TrickySinSlot(c, s + 0);
-    TrickySinSlot(c, s + 1);
-    TrickySinSlot(c, s + 2);
-    TrickySinSlot(c, s + 3);
-    TrickySinSlot(c, s + 4);
-    TrickySinSlot(c, s + 5);
-    TrickySinSlot(c, s + 6);
-    TrickySinSlot(c, s + 7);
-  }
+  ForEachGroupOfEight<TrickySinSlot, const QuickSineConstants&>(slots, h, c);
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 // Truncation of a single toward zero into a 64-bit integer on the x87 unit,
 // the step `dck_trunc` and `dck_tricky_sin` share on the i386 target (where
-// SSE has no 64-bit conversions).
+// SSE has no 64-bit conversions), and the control-word switch that the x87
+// fractional part uses as well.
 //
 // The 3.2.2 profile uses FISTTP, which truncates whatever the control word
 // says. The 2.6.4 profile has only FISTP, which rounds by the control word:
@@ -16,6 +17,19 @@
 
 #if defined(VELMORA_TARGET_I386)
 
+// The first four instructions of every x87 truncation under a switched
+// control word: store the word in force to `saved` and build from it, in
+// `toward_zero`, the word with rounding toward zero and 64-bit precision.
+// Spliced as text into each routine's single asm statement, so that nothing
+// the compiler schedules can land between the switch and its restore.
+// Needs the operands [saved] and [toward_zero] ("=m", uint16_t) and EAX as a
+// clobber.
+#define VELMORA_X87_MAKE_TOWARD_ZERO_WORD \
+  "fnstcw %[saved]\n\t"                  \
+  "movzwl %[saved], %%eax\n\t"           \
+  "orl $0x0F00, %%eax\n\t"               \
+  "movw %%ax, %[toward_zero]\n\t"
+
 namespace velmora::x87 {
 
 [[gnu::always_inline]] inline void TruncateToInt64(const uint32_t* single, int64_t* out) {
@@ -30,10 +44,7 @@ namespace velmora::x87 {
   uint16_t saved;
   uint16_t toward_zero;
   asm volatile(
-      "fnstcw %[saved]\n\t"
-      "movzwl %[saved], %%eax\n\t"
-      "orl $0x0F00, %%eax\n\t"
-      "movw %%ax, %[toward_zero]\n\t"
+      VELMORA_X87_MAKE_TOWARD_ZERO_WORD
       "fldcw %[toward_zero]\n\t"
       "flds %[in]\n\t"
       "fistpll %[out]\n\t"
