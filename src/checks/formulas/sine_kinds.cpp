@@ -114,8 +114,8 @@ void FormulaSin(uint32_t* slots, uint32_t h, const float* /*ones*/) {
 }
 
 // The constants go to the slot operations by reference, named in the call:
-// the pack would deduce a copy, which on i386 changes how the chain is
-// allocated to registers (one constant goes to the stack).
+// the pack would deduce a copy, and on i386 a copy gets other registers and
+// spills, so the instructions per slot would no longer be the reference ones.
 void FormulaBdSin(uint32_t* slots, uint32_t h, const float* /*ones*/) {
   const QuickSineConstants c;
   ForEachGroupOfEight<BdSinSlot, const QuickSineConstants&>(slots, h, c);
