@@ -40,8 +40,9 @@ class CheckFloatWords {
 };
 
 // A whole batch and a ones block, both 16-byte aligned like the runner's.
+// The slots start as zeros, so a test can tell a write past the batch.
 struct alignas(16) AlignedBatch {
-  uint32_t slots[2048];
+  uint32_t slots[2048] = {};
   alignas(16) float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
@@ -58,23 +59,43 @@ inline std::string Hex(uint32_t word) {
   return text;
 }
 
+// A test whose body runs under the run-time words of a check. The body may
+// load other words: the harness's own come back after it.
+class FloatWordsTest : public ::testing::Test {
+ private:
+  CheckFloatWords words_;
+};
+
+// Runs `formula` once over the inputs, one per slot, padded with 1.0 to whole
+// groups, under whatever float words are in force, and returns the inputs'
+// slots.
+inline std::vector<uint32_t> Apply(FormulaFn formula, const std::vector<uint32_t>& inputs) {
+  if (inputs.size() > 2048) {
+    ADD_FAILURE() << inputs.size() << " inputs do not fit one batch";
+    return std::vector<uint32_t>(inputs.size());
+  }
+  auto batch = NewBatch();
+  const uint32_t h = static_cast<uint32_t>((inputs.size() + 7) / 8 * 8);
+  for (uint32_t i = 0; i < h; ++i) batch->slots[i] = i < inputs.size() ? inputs[i] : 0x3F800000;
+  formula(batch->slots, h, batch->ones);
+  return std::vector<uint32_t>(batch->slots, batch->slots + inputs.size());
+}
+
 struct Row {
   uint32_t input;
   uint32_t expected;
 };
 
-// Runs `formula` once over the rows' inputs, one per slot, padded with 1.0 to
-// whole groups, and checks every row's slot.
+// Runs `formula` once over the rows' inputs under the check's words (see
+// Apply) and checks every row's slot.
 inline void ExpectRows(FormulaFn formula, const std::vector<Row>& rows) {
   ASSERT_LE(rows.size(), 2048u);
   CheckFloatWords words;
-  auto batch = NewBatch();
-  const uint32_t h = static_cast<uint32_t>((rows.size() + 7) / 8 * 8);
-  for (uint32_t i = 0; i < h; ++i) batch->slots[i] = i < rows.size() ? rows[i].input : 0x3F800000;
-  formula(batch->slots, h, batch->ones);
+  std::vector<uint32_t> inputs;
+  for (const Row& row : rows) inputs.push_back(row.input);
+  const std::vector<uint32_t> outputs = Apply(formula, inputs);
   for (size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(Hex(batch->slots[i]), Hex(rows[i].expected))
-        << "input " << Hex(rows[i].input) << " in slot " << i;
+    EXPECT_EQ(Hex(outputs[i]), Hex(rows[i].expected)) << "input " << Hex(rows[i].input) << " in slot " << i;
   }
 }
 

@@ -2,55 +2,27 @@
 // the untouched tail of a batch, and the float words they leave behind.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "app/fp_env.h"
 #include "checks/build_profile.h"
 #include "checks/formula.h"
+#include "unit/formula_fixture.h"
 
 namespace velmora {
 namespace {
 
-struct alignas(16) Batch {
-  std::array<uint32_t, 2048> slots{};
-};
-alignas(16) constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+using test::Apply;
+using test::ExpectRows;
+using test::Hex;
+using test::Row;
 
-// The words the checks run under: all exceptions masked, round to nearest,
-// 64-bit x87 significand.
-class RoundingKinds : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_control_ = ReadX87ControlWord();
-    saved_mxcsr_ = ReadMxcsr();
-    LoadX87ControlWord(0x133F);
-    LoadMxcsr(0x1F80);
-  }
-  void TearDown() override {
-    LoadX87ControlWord(saved_control_);
-    LoadMxcsr(saved_mxcsr_);
-  }
-
-  // Runs `formula` over the inputs laid out one after the other (the count
-  // made up to whole groups with copies of the first) and returns the words.
-  static std::vector<uint32_t> Apply(FormulaFn formula, const std::vector<uint32_t>& inputs) {
-    Batch batch;
-    const uint32_t h = static_cast<uint32_t>((inputs.size() + 7) / 8 * 8);
-    if (h > batch.slots.size()) {
-      ADD_FAILURE() << inputs.size() << " inputs do not fit one batch";
-      return {};
-    }
-    for (uint32_t i = 0; i < h; ++i) batch.slots[i] = i < inputs.size() ? inputs[i] : inputs[0];
-    formula(batch.slots.data(), h, kOnes);
-    return std::vector<uint32_t>(batch.slots.begin(), batch.slots.begin() + inputs.size());
-  }
-
- private:
-  uint16_t saved_control_ = 0;
-  uint32_t saved_mxcsr_ = 0;
-};
+// Every test runs under the words of a check: all exceptions masked, round to
+// nearest, 64-bit x87 significand.
+class RoundingKinds : public test::FloatWordsTest {};
 
 struct RoundingCase {
   uint32_t input;
@@ -81,50 +53,54 @@ constexpr RoundingCase kCases[] = {
     {0x4B000001 /* 8388609, no fraction bits left */, 0x00800001, 0x00800001, 0x00000000 /* +0.0 */},
 };
 
+// The three kinds and the column of the table each one writes.
+struct KindColumn {
+  FormulaFn formula;
+  uint32_t RoundingCase::*expected;
+};
+constexpr KindColumn kColumns[] = {
+    {FormulaRound, &RoundingCase::round},
+    {FormulaTrunc, &RoundingCase::trunc},
+    {FormulaFrac, &RoundingCase::frac},
+};
+
 TEST_F(RoundingKinds, EdgeCasesInEveryProfile) {
-  std::vector<uint32_t> inputs;
-  for (const RoundingCase& c : kCases) inputs.push_back(c.input);
-  const std::vector<uint32_t> rounded = Apply(FormulaRound, inputs);
-  const std::vector<uint32_t> truncated = Apply(FormulaTrunc, inputs);
-  const std::vector<uint32_t> fraction = Apply(FormulaFrac, inputs);
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    SCOPED_TRACE(::testing::Message() << "input 0x" << std::hex << inputs[i]);
-    EXPECT_EQ(rounded[i], kCases[i].round);
-    EXPECT_EQ(truncated[i], kCases[i].trunc);
-    EXPECT_EQ(fraction[i], kCases[i].frac);
+  for (const KindColumn& column : kColumns) {
+    std::vector<Row> rows;
+    for (const RoundingCase& c : kCases) rows.push_back({c.input, c.*column.expected});
+    ExpectRows(column.formula, rows);
   }
 }
 
 // Every input below 0.5 rounds to the word 0 and keeps itself as fraction;
 // the top of each binade is where a careless conversion would round up.
 TEST_F(RoundingKinds, EverythingBelowOneHalfRoundsToZero) {
-  std::vector<uint32_t> inputs;
+  std::vector<Row> to_zero;
+  std::vector<Row> to_itself;
   for (uint32_t exponent = 1; exponent <= 125; ++exponent) {
     for (uint32_t mantissa : {0x000000u, 0x000001u, 0x400000u, 0x7FFFFEu, 0x7FFFFFu}) {
-      inputs.push_back((exponent << 23) | mantissa);
+      const uint32_t input = (exponent << 23) | mantissa;
+      to_zero.push_back({input, 0});
+      to_itself.push_back({input, input});
     }
   }
-  const std::vector<uint32_t> rounded = Apply(FormulaRound, inputs);
-  const std::vector<uint32_t> truncated = Apply(FormulaTrunc, inputs);
-  const std::vector<uint32_t> fraction = Apply(FormulaFrac, inputs);
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    SCOPED_TRACE(::testing::Message() << "input 0x" << std::hex << inputs[i]);
-    EXPECT_EQ(rounded[i], 0u);
-    EXPECT_EQ(truncated[i], 0u);
-    EXPECT_EQ(fraction[i], inputs[i]);
-  }
+  ExpectRows(FormulaRound, to_zero);
+  ExpectRows(FormulaTrunc, to_zero);
+  ExpectRows(FormulaFrac, to_itself);
 }
 
 TEST_F(RoundingKinds, OnlyWholeGroupsAreRewritten) {
   for (FormulaFn formula : {FormulaRound, FormulaTrunc, FormulaFrac}) {
     for (uint32_t h : {0u, 7u, 13u, 2047u}) {
       SCOPED_TRACE(::testing::Message() << "h " << h);
-      Batch batch;
-      batch.slots.fill(0x3FC00000 /* 1.5 */);
-      formula(batch.slots.data(), h, kOnes);
+      auto batch = test::NewBatch();
+      std::fill(std::begin(batch->slots), std::end(batch->slots), 0x3FC00000 /* 1.5 */);
+      formula(batch->slots, h, batch->ones);
       const uint32_t whole = h / 8 * 8;
-      for (uint32_t i = 0; i < whole; ++i) ASSERT_NE(batch.slots[i], 0x3FC00000u) << "slot " << i;
-      for (uint32_t i = whole; i < batch.slots.size(); ++i) ASSERT_EQ(batch.slots[i], 0x3FC00000u) << "slot " << i;
+      for (uint32_t i = 0; i < whole; ++i) ASSERT_NE(batch->slots[i], 0x3FC00000u) << "slot " << i;
+      for (uint32_t i = whole; i < std::size(batch->slots); ++i) {
+        ASSERT_EQ(batch->slots[i], 0x3FC00000u) << "slot " << i;
+      }
     }
   }
 }
@@ -141,7 +117,7 @@ constexpr uint16_t kControlWords[] = {
 TEST_F(RoundingKinds, FloatWordsAreLeftAsTheyWere) {
   for (FormulaFn formula : {FormulaRound, FormulaTrunc, FormulaFrac}) {
     for (uint16_t control : kControlWords) {
-      SCOPED_TRACE(::testing::Message() << "control word 0x" << std::hex << control);
+      SCOPED_TRACE(::testing::Message() << "control word " << Hex(control));
       LoadX87ControlWord(control);
       // Read back rather than compared with `control`: bit 6 always reads as 1.
       const uint16_t before = ReadX87ControlWord();

@@ -3,63 +3,42 @@
 // leave behind.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "app/fp_env.h"
 #include "checks/build_profile.h"
 #include "checks/formula.h"
+#include "unit/formula_fixture.h"
 
 namespace velmora {
 namespace {
 
-struct alignas(16) Batch {
-  std::array<uint32_t, 2048> slots{};
-};
-alignas(16) constexpr float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+using test::Apply;
+using test::ExpectRows;
+using test::Hex;
+using test::Row;
 
-class SineKinds : public ::testing::Test {
- protected:
-  // The words the checks run under: all exceptions masked, round to
-  // nearest, 64-bit x87 significand.
-  void SetUp() override {
-    saved_control_ = ReadX87ControlWord();
-    saved_mxcsr_ = ReadMxcsr();
-    LoadX87ControlWord(0x133F);
-    LoadMxcsr(0x1F80);
-  }
-  void TearDown() override {
-    LoadX87ControlWord(saved_control_);
-    LoadMxcsr(saved_mxcsr_);
-  }
+// Every test runs under the words of a check: all exceptions masked, round to
+// nearest, 64-bit x87 significand.
+class SineKinds : public test::FloatWordsTest {};
 
-  // Runs `formula` over the inputs laid out one after the other (the count
-  // made up to whole groups with copies of the first) and returns the words.
-  static std::vector<uint32_t> Apply(FormulaFn formula, const std::vector<uint32_t>& inputs) {
-    Batch batch;
-    const uint32_t h = static_cast<uint32_t>((inputs.size() + 7) / 8 * 8);
-    if (h > batch.slots.size()) {
-      ADD_FAILURE() << inputs.size() << " inputs do not fit one batch";
-      return {};
-    }
-    for (uint32_t i = 0; i < h; ++i) batch.slots[i] = i < inputs.size() ? inputs[i] : inputs[0];
-    formula(batch.slots.data(), h, kOnes);
-    return std::vector<uint32_t>(batch.slots.begin(), batch.slots.begin() + inputs.size());
-  }
+template <size_t N>
+std::vector<Row> RowsOf(const Row (&table)[N]) {
+  return std::vector<Row>(std::begin(table), std::end(table));
+}
 
- private:
-  uint16_t saved_control_ = 0;
-  uint32_t saved_mxcsr_ = 0;
-};
-
-struct SineCase {
-  uint32_t input;
-  uint32_t output;
-};
+template <size_t N>
+std::vector<uint32_t> InputsOf(const Row (&table)[N]) {
+  std::vector<uint32_t> inputs;
+  for (const Row& row : table) inputs.push_back(row.input);
+  return inputs;
+}
 
 // `dck_bd_sin` and `dck_tricky_sin`, the same in every profile.
-constexpr SineCase kQuickSine[] = {
+constexpr Row kQuickSine[] = {
     {0x00800000 /* smallest normal; m = 0x0028BE61, subnormal */, 0x00826137},
     {0x00800001 /* its neighbour, same m */, 0x00826137},
     {0x3E800000 /* 0.25 */, 0x3E700263},
@@ -72,14 +51,9 @@ constexpr SineCase kQuickSine[] = {
 };
 
 TEST_F(SineKinds, QuickSinesInEveryProfile) {
-  std::vector<uint32_t> inputs;
-  for (const SineCase& c : kQuickSine) inputs.push_back(c.input);
   for (FormulaFn formula : {FormulaBdSin, FormulaTrickySin}) {
-    const std::vector<uint32_t> outputs = Apply(formula, inputs);
-    for (size_t i = 0; i < inputs.size(); ++i) {
-      EXPECT_EQ(outputs[i], kQuickSine[i].output)
-          << std::hex << "input 0x" << inputs[i] << (formula == FormulaBdSin ? " (bd)" : " (tricky)");
-    }
+    SCOPED_TRACE(formula == FormulaBdSin ? "bd" : "tricky");
+    ExpectRows(formula, RowsOf(kQuickSine));
   }
 }
 
@@ -98,7 +72,7 @@ TEST_F(SineKinds, BothQuickSinesAgreeAcrossTheRange) {
 // `dck_sin`. The FSIN profiles depend on the processor's FSIN in general;
 // these results lie far enough from a single rounding boundary that every
 // accurate sine gives them.
-constexpr SineCase kSine[] = {
+constexpr Row kSine[] = {
     {0x39800000 /* 2^-12 */, 0x39800000},
     {0x39FFFFFF /* just below 2^-11 */, 0x39FFFFFE},
     {0x3E800000 /* 0.25 */, 0x3E7D5777},
@@ -109,14 +83,7 @@ constexpr SineCase kSine[] = {
     {0x40490FD7 /* largest rewritten input */, 0x3568885A},
 };
 
-TEST_F(SineKinds, SineInEveryProfile) {
-  std::vector<uint32_t> inputs;
-  for (const SineCase& c : kSine) inputs.push_back(c.input);
-  const std::vector<uint32_t> outputs = Apply(FormulaSin, inputs);
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    EXPECT_EQ(outputs[i], kSine[i].output) << std::hex << "input 0x" << inputs[i];
-  }
-}
+TEST_F(SineKinds, SineInEveryProfile) { ExpectRows(FormulaSin, RowsOf(kSine)); }
 
 // Below 2^-12 the cubic term is under half an ulp: every input comes back
 // as it went in. The top of each binade is where it comes closest.
@@ -133,24 +100,24 @@ TEST_F(SineKinds, SineLeavesEverythingBelowTwoToMinusTwelve) {
 // The last batch of a sine check: 2011 slots, ending one step below Pi.
 TEST_F(SineKinds, LastBatchKeepsItsLastThreeInputs) {
   for (FormulaFn formula : {FormulaSin, FormulaBdSin, FormulaTrickySin}) {
-    Batch batch;
+    auto batch = test::NewBatch();
     constexpr uint32_t h = 2011;
-    for (uint32_t i = 0; i < h; ++i) batch.slots[i] = 0x40490FDA - (h - 1) + i;
-    formula(batch.slots.data(), h, kOnes);
-    EXPECT_NE(batch.slots[2007], 0x40490FD7u);
-    EXPECT_EQ(batch.slots[2008], 0x40490FD8u);
-    EXPECT_EQ(batch.slots[2009], 0x40490FD9u);
-    EXPECT_EQ(batch.slots[2010], 0x40490FDAu);
-    EXPECT_EQ(batch.slots[2011], 0u);  // past the batch
+    for (uint32_t i = 0; i < h; ++i) batch->slots[i] = 0x40490FDA - (h - 1) + i;
+    formula(batch->slots, h, batch->ones);
+    EXPECT_NE(batch->slots[2007], 0x40490FD7u);
+    EXPECT_EQ(batch->slots[2008], 0x40490FD8u);
+    EXPECT_EQ(batch->slots[2009], 0x40490FD9u);
+    EXPECT_EQ(batch->slots[2010], 0x40490FDAu);
+    EXPECT_EQ(batch->slots[2011], 0u);  // past the batch
   }
 }
 
 TEST_F(SineKinds, ShortBatchIsLeftAlone) {
   for (FormulaFn formula : {FormulaSin, FormulaBdSin, FormulaTrickySin}) {
-    Batch batch;
-    batch.slots.fill(0x3F800000 /* 1.0 */);
-    formula(batch.slots.data(), 7, kOnes);
-    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(batch.slots[i], 0x3F800000u) << "slot " << i;
+    auto batch = test::NewBatch();
+    std::fill(std::begin(batch->slots), std::end(batch->slots), 0x3F800000 /* 1.0 */);
+    formula(batch->slots, 7, batch->ones);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(batch->slots[i], 0x3F800000u) << "slot " << i;
   }
 }
 
@@ -158,18 +125,19 @@ TEST_F(SineKinds, ShortBatchIsLeftAlone) {
 // (their fractional part and truncation ignore the rounding mode, the rest
 // is SSE), and every sine formula leaves both words as they were.
 TEST_F(SineKinds, FloatWordsAreLeftAsTheyWere) {
-  std::vector<uint32_t> quick_inputs;
-  for (const SineCase& c : kQuickSine) quick_inputs.push_back(c.input);
+  const std::vector<uint32_t> quick_inputs = InputsOf(kQuickSine);
   for (uint16_t control : {0x133F /* the run's word */, 0x037F /* Linux default */, 0x027F /* 53-bit precision */,
                            0x0B7F /* rounding up */, 0x077F /* rounding down */}) {
-    SCOPED_TRACE(::testing::Message() << "control word 0x" << std::hex << control);
+    SCOPED_TRACE(::testing::Message() << "control word " << Hex(control));
     LoadX87ControlWord(control);
     // Read back rather than compared with `control`: bit 6 always reads as 1.
     const uint16_t before = ReadX87ControlWord();
     const uint32_t mxcsr = ReadMxcsr() & ~0x3Fu;
     for (FormulaFn formula : {FormulaBdSin, FormulaTrickySin}) {
       const std::vector<uint32_t> outputs = Apply(formula, quick_inputs);
-      for (size_t i = 0; i < quick_inputs.size(); ++i) EXPECT_EQ(outputs[i], kQuickSine[i].output);
+      for (size_t i = 0; i < quick_inputs.size(); ++i) {
+        EXPECT_EQ(Hex(outputs[i]), Hex(kQuickSine[i].expected)) << "input " << Hex(quick_inputs[i]);
+      }
       EXPECT_EQ(ReadX87ControlWord(), before);
       EXPECT_EQ(ReadMxcsr() & ~0x3Fu, mxcsr);
     }
