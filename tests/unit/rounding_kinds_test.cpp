@@ -12,17 +12,10 @@
 #include "checks/formula.h"
 #include "unit/formula_fixture.h"
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-using test::Apply;
-using test::ExpectRows;
-using test::Hex;
-using test::Row;
-
-// Every test runs under the words of a check: all exceptions masked, round to
-// nearest, 64-bit x87 significand.
-class RoundingKinds : public test::FloatWordsTest {};
+class RoundingKinds : public FloatWordsTest {};
 
 struct RoundingCase {
   uint32_t input;
@@ -93,7 +86,7 @@ TEST_F(RoundingKinds, OnlyWholeGroupsAreRewritten) {
   for (FormulaFn formula : {FormulaRound, FormulaTrunc, FormulaFrac}) {
     for (uint32_t h : {0u, 7u, 13u, 2047u}) {
       SCOPED_TRACE(::testing::Message() << "h " << h);
-      auto batch = test::NewBatch();
+      auto batch = NewBatch();
       std::fill(std::begin(batch->slots), std::end(batch->slots), 0x3FC00000 /* 1.5 */);
       formula(batch->slots, h, batch->ones);
       const uint32_t whole = h / 8 * 8;
@@ -155,4 +148,4 @@ TEST_F(RoundingKinds, RoundingModeReachesOnlyRound) {
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace velmora::test

@@ -13,17 +13,10 @@
 #include "checks/formula.h"
 #include "unit/formula_fixture.h"
 
-namespace velmora {
+namespace velmora::test {
 namespace {
 
-using test::Apply;
-using test::ExpectRows;
-using test::Hex;
-using test::Row;
-
-// Every test runs under the words of a check: all exceptions masked, round to
-// nearest, 64-bit x87 significand.
-class SineKinds : public test::FloatWordsTest {};
+class SineKinds : public FloatWordsTest {};
 
 template <size_t N>
 std::vector<Row> RowsOf(const Row (&table)[N]) {
@@ -100,7 +93,7 @@ TEST_F(SineKinds, SineLeavesEverythingBelowTwoToMinusTwelve) {
 // The last batch of a sine check: 2011 slots, ending one step below Pi.
 TEST_F(SineKinds, LastBatchKeepsItsLastThreeInputs) {
   for (FormulaFn formula : {FormulaSin, FormulaBdSin, FormulaTrickySin}) {
-    auto batch = test::NewBatch();
+    auto batch = NewBatch();
     constexpr uint32_t h = 2011;
     for (uint32_t i = 0; i < h; ++i) batch->slots[i] = 0x40490FDA - (h - 1) + i;
     formula(batch->slots, h, batch->ones);
@@ -114,7 +107,7 @@ TEST_F(SineKinds, LastBatchKeepsItsLastThreeInputs) {
 
 TEST_F(SineKinds, ShortBatchIsLeftAlone) {
   for (FormulaFn formula : {FormulaSin, FormulaBdSin, FormulaTrickySin}) {
-    auto batch = test::NewBatch();
+    auto batch = NewBatch();
     std::fill(std::begin(batch->slots), std::end(batch->slots), 0x3F800000 /* 1.0 */);
     formula(batch->slots, 7, batch->ones);
     for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(batch->slots[i], 0x3F800000u) << "slot " << i;
@@ -148,4 +141,4 @@ TEST_F(SineKinds, FloatWordsAreLeftAsTheyWere) {
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace velmora::test

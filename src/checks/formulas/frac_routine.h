@@ -27,7 +27,9 @@ namespace velmora::frac {
 // reloaded before the single is stored. The control word is switched around
 // every call, never left in the truncating mode between slots: FSTP rounds
 // under it, and so does every other x87 user of the program.
-// `in` and `out` may be the same slot.
+// `in` and `out` may be the same slot. Only the first four instructions are
+// shared with x87::TruncateToInt64: here the argument is loaded before the
+// switch, there after it, each as its own library routine does.
 [[gnu::always_inline]] inline void FracX87(const uint32_t* in, uint32_t* out) {
   uint16_t saved;
   uint16_t toward_zero;
