@@ -34,10 +34,6 @@ void RunSequence(Console& console, const ClockSources& clock, CheckRunnerFn runC
   console.WriteLine({"Press Enter to close."});
 }
 
-}  // namespace velmora
-
-namespace velmora {
-
 void RunSequence(Console& console, const ClockSources& clock) {
   RunSequence(console, clock, [](Console& out, TDeterministicCheckKind kind) { RunCheck(out, kind); });
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "checks/build_profile.h"
+#include "checks/formulas/slot_access.h"
 #if defined(VELMORA_TARGET_I386)
 #include "checks/formulas/x87_truncate.h"
 #endif
@@ -52,7 +53,7 @@ namespace velmora::frac {
 [[gnu::always_inline]] inline __m128 FracSingle(__m128 x) {
   alignas(4) uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_castps_si128(x)));
   FracX87(&word, &word);
-  return _mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int>(word)));
+  return slots::SingleFromBits(word);
 }
 
 #elif defined(VELMORA_RELEASE_264)

@@ -23,10 +23,6 @@ constexpr uint32_t kPiSingle = 0x40490FDB;           // pi rounded to single
 constexpr uint64_t kPiDouble = 0x400921FB54442D18;   // pi rounded to double
 constexpr uint32_t kOneSingle = 0x3F800000;          // 1.0f
 
-[[gnu::always_inline]] inline __m128 SingleConstant(uint32_t bits) {
-  return _mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int>(bits)));
-}
-
 #if defined(VELMORA_TARGET_I386)
 
 // 3.141592653589793 rounded to the x87's 80-bit format. It is 1100 units in
@@ -120,11 +116,11 @@ void FormulaMulPiConst(uint32_t* slots, uint32_t h, const float* /*ones*/) {
 }
 
 void FormulaMulPiConstWTypecast(uint32_t* slots, uint32_t h, const float* /*ones*/) {
-  ForEachGroupOfEight<MulSingleSlot>(slots, h, SingleConstant(kPiSingle));
+  ForEachGroupOfEight<MulSingleSlot>(slots, h, slots::SingleFromBits(kPiSingle));
 }
 
 void FormulaOneDivX(uint32_t* slots, uint32_t h, const float* /*ones*/) {
-  ForEachGroupOfEight<OneDivSlot>(slots, h, SingleConstant(kOneSingle));
+  ForEachGroupOfEight<OneDivSlot>(slots, h, slots::SingleFromBits(kOneSingle));
 }
 
 // y is a single variable of the formula, set once per batch, never widened.

@@ -26,17 +26,13 @@
 namespace velmora {
 namespace {
 
-inline __m128 SingleFromBits(uint32_t bits) {
-  return _mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int>(bits)));
-}
-
 // The chain's constants, by bit pattern so that no decimal literal can be
 // read differently.
 struct QuickSineConstants {
-  __m128 reciprocal_pi = SingleFromBits(0x3EA2F983);  // 0.31830987 (1/Pi rounded to single)
-  __m128 one = SingleFromBits(0x3F800000);            // 1.0
-  __m128 numerator = SingleFromBits(0x47FD2000);      // 129600.0
-  __m128 denominator = SingleFromBits(0x471E3400);    // 40500.0
+  __m128 reciprocal_pi = slots::SingleFromBits(0x3EA2F983);  // 0.31830987 (1/Pi rounded to single)
+  __m128 one = slots::SingleFromBits(0x3F800000);            // 1.0
+  __m128 numerator = slots::SingleFromBits(0x47FD2000);      // 129600.0
+  __m128 denominator = slots::SingleFromBits(0x471E3400);    // 40500.0
 };
 
 [[gnu::always_inline]] inline __m128 QuickSineOfFraction(const QuickSineConstants& c, __m128 f) {
@@ -58,7 +54,7 @@ struct QuickSineConstants {
       : [out] "=m"(out)
       : [wide] "m"(wide)
       : "st");
-  return SingleFromBits(out);
+  return slots::SingleFromBits(out);
 #elif defined(VELMORA_RELEASE_264)
   const __m128d d = _mm_cvtss_sd(_mm_setzero_pd(), m);
   return _mm_cvtsi64_ss(m, _mm_cvttsd_si64(d));
