@@ -1,10 +1,14 @@
 // Fixture outputs of tests/compare/fixtures, and small edits of them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+
+#include "compare/input_error.h"
 
 namespace velmora::compare::testing {
 
@@ -29,6 +33,20 @@ inline std::string WithLine(const std::string& text, int number, std::string_vie
     edited += '\n';
   }
   return edited + text.substr(end + 1);
+}
+
+// `parse(text)` refuses the text with an InputError at `line` whose message
+// holds `message`; `what` names the case in a failure.
+template <class Parse>
+void ExpectRefused(Parse&& parse, const std::string& what, const std::string& text, int line,
+                   std::string_view message) {
+  try {
+    parse(text);
+    ADD_FAILURE() << what << ": accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(error.line(), line) << what << ": " << error.what();
+    EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << what << ": " << error.what();
+  }
 }
 
 }  // namespace velmora::compare::testing

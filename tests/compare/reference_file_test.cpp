@@ -104,13 +104,7 @@ TEST(ReferenceTable, RefusesMalformedLinesNamingTheLine) {
        "(the first is line 1)"},
   };
   for (const auto& c : cases) {
-    try {
-      ParseReferenceFile(c.text);
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const InputError& error) {
-      EXPECT_EQ(error.line(), c.line) << c.what << ": " << error.what();
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
-    }
+    testing::ExpectRefused([](const std::string& text) { ParseReferenceFile(text); }, c.what, c.text, c.line, c.message);
   }
 }
 

@@ -175,13 +175,7 @@ TEST(ParseRunOutput, RefusesWhatIsNotAVelmoraOutput) {
       {"garbage cut off at the end", base.substr(0, base.find("    ..checking trunc")) + "xyz", 22, "expected a check heading"},
   };
   for (const auto& c : cases) {
-    try {
-      ParseRunOutput(c.text);
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const InputError& error) {
-      EXPECT_EQ(error.line(), c.line) << c.what << ": " << error.what();
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
-    }
+    testing::ExpectRefused([](const std::string& text) { ParseRunOutput(text); }, c.what, c.text, c.line, c.message);
   }
 }
 

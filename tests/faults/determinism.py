@@ -34,13 +34,7 @@ def main():
         for process in busy:
             process.wait()
 
-    failures = []
-    for name, run in (("quiet", quiet), ("loaded", loaded)):
-        if run.status != 0:
-            failures.append(f"{name} run: exit status {run.status}")
-        if len(run.checksums) != len(args.kinds):
-            failures.append(f"{name} run: {len(run.checksums)} checksums for {len(args.kinds)} kinds "
-                            f"(no formula: {run.unknown})")
+    failures = quiet.problems("quiet", args.kinds) + loaded.problems("loaded", args.kinds)
     if quiet.checksums != loaded.checksums:
         failures.append(f"checksums differ: quiet {quiet.checksums}, loaded {loaded.checksums}")
     print(f"quiet:  {quiet.checksums}")

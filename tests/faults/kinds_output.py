@@ -27,6 +27,17 @@ class Run:
                 self.checksums[heading] = CHECKSUM.match(line).group(1)
                 heading = None
 
+    def problems(self, name, kinds):
+        """What is wrong with a run that should have checked every kind of
+        `kinds` to its checksum; `name` says which run in the messages."""
+        found = []
+        if self.status != 0:
+            found.append(f"{name} run: exit status {self.status}")
+        if len(self.checksums) != len(kinds):
+            found.append(f"{name} run: {len(self.checksums)} checksums for {len(kinds)} kinds "
+                         f"(no formula: {self.unknown})")
+        return found
+
     def step_word(self, step_text):
         for line in self.lines:
             if line.startswith(step_text):

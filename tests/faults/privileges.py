@@ -51,16 +51,10 @@ def main():
     privileged = kinds_output.run([args.tool] + args.kinds)
     refused = kinds_output.run(prefix + [args.tool] + args.kinds)
 
-    failures = []
-    for name, run in (("privileged", privileged), ("unprivileged", refused)):
-        if run.status != 0:
-            failures.append(f"{name} run: exit status {run.status}")
+    failures = privileged.problems("privileged", args.kinds) + refused.problems("unprivileged", args.kinds)
     raise_word = refused.step_word(RAISE_LINE)
     if raise_word != "FAIL":
         failures.append(f"unprivileged run: priority line ends in {raise_word!r}, expected 'FAIL'")
-    if len(refused.checksums) != len(args.kinds):
-        failures.append(f"unprivileged run: {len(refused.checksums)} checksums for {len(args.kinds)} kinds "
-                        f"(no formula: {refused.unknown})")
     if refused.checksums != privileged.checksums:
         failures.append(f"checksums differ: privileged {privileged.checksums}, unprivileged {refused.checksums}")
 

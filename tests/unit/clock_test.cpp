@@ -9,6 +9,7 @@
 
 #include "app/console.h"
 #include "clock/cycle_clock.h"
+#include "unit/clock_block_text.h"
 #include "unit/recording_sink.h"
 
 namespace velmora {
@@ -209,15 +210,6 @@ TEST(MicrosecondsPerCycleFor, ClampsTheFrequencyToOne) {
   }
 }
 
-constexpr const char* kAllOkBlock =
-    "Init timer...\r\n"
-    "  Setting hardware timer to 1ms... Ok\r\n"
-    "  Setting THREAD_PRIORITY_TIME_CRITICAL... Ok\r\n"
-    "  Measuring TSC frequency... Ok\r\n"
-    "  Resetting thread priority back to normal... Ok\r\n"
-    "  Calling timeEndPeriod(1)...Ok\r\n"
-    "  Ultra-res timer at 2.9 GHz (error of 0.344 nanoseconds)\r\n";
-
 TEST_F(ClockTest, InitTimerBlockWithEveryCallSucceeding) {
   RecordingSink sink;
   Console console(sink);
@@ -226,7 +218,7 @@ TEST_F(ClockTest, InitTimerBlockWithEveryCallSucceeding) {
   g_machine.tickStep = 1;
   g_machine.tick = 0x7FFF0000u;
   InitTimer(console, kFakeSources);
-  EXPECT_EQ(sink.Text(), kAllOkBlock);
+  EXPECT_EQ(sink.Text(), test::kClockBlockAllOk2904MHz);
   EXPECT_EQ(Clock().TickBase, 0x7FFF0000);
   EXPECT_NEAR(Clock().CycleFrequency, 2.904e9, 1e3);
   // Each step's text is out before its call is made.

@@ -14,6 +14,7 @@
 #include "checks/build_profile.h"
 #include "checks/catalogue.h"
 #include "clock/cycle_clock.h"
+#include "unit/clock_block_text.h"
 #include "unit/recording_sink.h"
 
 namespace velmora {
@@ -95,14 +96,7 @@ TEST_F(RunSequenceTest, WholeOutputByteForByte) {
   expected += "  (4 billion something calculations per formula) to test\r\n";
   expected += std::string("  if reproducibility is possible using ") + ToolchainFamily() + "\r\n";
   expected += rule + "\r\n";
-  expected +=
-      "Init timer...\r\n"
-      "  Setting hardware timer to 1ms... Ok\r\n"
-      "  Setting THREAD_PRIORITY_TIME_CRITICAL... Ok\r\n"
-      "  Measuring TSC frequency... Ok\r\n"
-      "  Resetting thread priority back to normal... Ok\r\n"
-      "  Calling timeEndPeriod(1)...Ok\r\n"
-      "  Ultra-res timer at 2.9 GHz (error of 0.344 nanoseconds)\r\n";
+  expected += test::kClockBlockAllOk2904MHz;
   expected += rule + "\r\n";
   expected += "\r\n";
   for (const char* name : {"dck_round", "dck_trunc", "dck_frac", "dck_sin", "dck_bd_sin", "dck_tricky_sin",
