@@ -33,6 +33,5 @@ class CoreClockMeter {
 };
 
 inline double TicksToSeconds(uint64_t ticks) { return static_cast<double>(ticks) / TicksPerSecond(); }
-inline double TicksToCoreCycles(double ticks) { return ticks * CoreCyclesPerTick(); }
 
 }  // namespace velmora::bench

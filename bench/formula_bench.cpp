@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "checks/catalogue.h"
-#include "checks/formula.h"
+#include "catalogue/catalogue.h"
+#include "routes/formula.h"
 #include "checks/runner.h"
 
 namespace velmora::bench {

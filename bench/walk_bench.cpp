@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/console.h"
+#include "output/console.h"
 #include "bench_clock.h"
-#include "checks/catalogue.h"
-#include "checks/formula.h"
+#include "catalogue/catalogue.h"
+#include "routes/formula.h"
 #include "checks/runner.h"
 #include "digest/md5.h"
 

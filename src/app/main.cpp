@@ -7,8 +7,8 @@
 #include <exception>
 
 #include "app/closing_read.h"
-#include "app/console.h"
-#include "app/failure.h"
+#include "output/console.h"
+#include "output/failure.h"
 #include "app/run_sequence.h"
 #include "clock/cycle_clock.h"
 #include "platform/platform.h"

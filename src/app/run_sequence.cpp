@@ -1,10 +1,11 @@
 #include "app/run_sequence.h"
 
-#include "app/build_identity.h"
-#include "app/console.h"
-#include "app/fp_env.h"
-#include "checks/catalogue.h"
+#include "profile/build_identity.h"
+#include "output/console.h"
+#include "profile/fp_env.h"
+#include "catalogue/catalogue.h"
 #include "checks/runner.h"
+#include "app/init_timer.h"
 #include "clock/cycle_clock.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 // The program's fixed course: banner, clock block, the fifteen checks, prompt.
 #pragma once
 
-#include "checks/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 // Runs before main: the user's decimal separator is read, then the start-up
 // floating-point words are loaded. The order matters: reading the locale must
 // not leave its own traces in the words the program starts with.
-#include "app/format_real3.h"
-#include "app/fp_env.h"
+#include "output/format_real3.h"
+#include "profile/fp_env.h"
 #include "platform/platform.h"
 
 namespace {

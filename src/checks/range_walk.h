@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "checks/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace velmora {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/console.h"
-#include "app/failure.h"
-#include "app/format_real3.h"
+#include "output/console.h"
+#include "output/failure.h"
+#include "output/format_real3.h"
 #include "checks/batch_fill.h"
-#include "checks/build_profile.h"
+#include "profile/build_profile.h"
 #include "clock/cycle_clock.h"
 #include "digest/md5.h"
 

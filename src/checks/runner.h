@@ -7,9 +7,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "checks/build_profile.h"
-#include "checks/catalogue.h"
-#include "checks/formula.h"
+#include "profile/build_profile.h"
+#include "catalogue/catalogue.h"
+#include "routes/formula.h"
 #include "checks/range_walk.h"
 
 namespace velmora {

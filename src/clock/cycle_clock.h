@@ -6,8 +6,6 @@
 
 namespace velmora {
 
-class Console;
-
 using CycleStamp = uint64_t;
 
 // Process-wide clock state, written only by InitTimer.
@@ -51,8 +49,5 @@ float MicrosecondsPerCycleFor(double cycleFrequency);
 // of tick time have passed, then sets CycleFrequency and MicrosecondsPerCycle.
 void MeasureCycleFrequency(const ClockSources& sources);
 
-// Calibrates the clock and writes the seven-line clock block.
-void InitTimer(Console& console, const ClockSources& sources);
-void InitTimer(Console& console);
 
 }  // namespace velmora

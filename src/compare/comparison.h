@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "compare/profile.h"
 #include "compare/reference_file.h"
 #include "compare/run_output.h"

@@ -20,9 +20,6 @@ std::vector<std::string_view> Words(std::string_view text) {
 
 }  // namespace
 
-bool IsKnownRelease(std::string_view release) { return release == "2.6.4" || release == "3.2.2"; }
-bool IsKnownTarget(std::string_view target) { return target == "x86-64" || target == "i386"; }
-
 std::optional<Profile> ProfileFromNotice(std::string_view notice) {
   const auto words = Words(notice);
   for (size_t i = 0; i + 1 < words.size(); ++i)

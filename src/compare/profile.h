@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "profile/profile.h"
+
 namespace velmora::compare {
 
 struct Profile {
@@ -14,8 +16,8 @@ struct Profile {
   bool operator==(const Profile&) const = default;
 };
 
-bool IsKnownRelease(std::string_view release);
-bool IsKnownTarget(std::string_view target);
+using velmora::IsKnownRelease;
+using velmora::IsKnownTarget;
 
 // The first "<release> <target>" pair of known values among the words of the
 // line; none when the line names no profile.

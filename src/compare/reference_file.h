@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "compare/profile.h"
 
 namespace velmora::compare {

@@ -1,6 +1,7 @@
 // Which compression function this build uses, chosen when it is compiled:
-// the target's own assembly where there is one, else the portable C++.
-// All of them compute the same MD5; they differ only in speed.
+// the target's own assembly. The portable C++ is there for the tests, which
+// check every variant against it. All of them compute the same MD5; they
+// differ only in speed.
 #include "digest/md5.h"
 #include "digest/md5_block_variants.h"
 
@@ -9,10 +10,8 @@ namespace velmora {
 void Md5Blocks(uint32_t state[4], const uint8_t* data, size_t count) {
 #if defined(VELMORA_TARGET_X86_64)
   Md5BlocksX86_64(state, data, count);
-#elif defined(VELMORA_TARGET_I386)
-  Md5BlocksI386(state, data, count);
 #else
-  Md5BlocksPortable(state, data, count);
+  Md5BlocksI386(state, data, count);
 #endif
 }
 

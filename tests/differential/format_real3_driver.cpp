@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/format_real3.h"
+#include "output/format_real3.h"
 
 int main(int argc, char** argv) {
   const char separator = argc > 1 ? argv[1][0] : '.';

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/failure.h"
+#include "output/console.h"
+#include "output/failure.h"
 #include "app/run_sequence.h"
 #include "checks/runner.h"
 #include "clock/cycle_clock.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/fp_env.h"
+#include "profile/fp_env.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/console.h"
-#include "app/failure.h"
-#include "app/fp_env.h"
-#include "checks/catalogue.h"
+#include "output/console.h"
+#include "output/failure.h"
+#include "profile/fp_env.h"
+#include "catalogue/catalogue.h"
 #include "checks/runner.h"
+#include "app/init_timer.h"
 #include "clock/cycle_clock.h"
 #include "platform/platform.h"
 

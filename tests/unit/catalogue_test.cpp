@@ -1,7 +1,7 @@
 // The catalogue: printed names, descriptions and the ranges they walk.
 #include <gtest/gtest.h>
 
-#include "checks/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace velmora {
 namespace {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/console.h"
+#include "output/console.h"
+#include "app/init_timer.h"
 #include "clock/cycle_clock.h"
 #include "unit/clock_block_text.h"
 #include "unit/recording_sink.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "app/console.h"
-#include "app/failure.h"
+#include "output/console.h"
+#include "output/failure.h"
 #include "unit/recording_sink.h"
 
 namespace velmora {

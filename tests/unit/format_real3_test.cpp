@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/format_real3.h"
+#include "output/format_real3.h"
 
 namespace velmora {
 namespace {

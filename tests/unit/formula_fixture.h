@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/fp_env.h"
-#include "checks/formula.h"
+#include "profile/fp_env.h"
+#include "routes/formula.h"
+#include "routes/route_registry.h"
 
 namespace velmora::test {
 
@@ -129,6 +130,28 @@ void SweepExponent(FormulaFn formula, uint32_t exponent, Check check) {
     }
   }
   EXPECT_EQ(reported, 0) << "mismatches at exponent " << exponent;
+}
+
+// Every route the four profiles take for the kind, each once, with the first
+// profile that takes it. Every build holds all of them, so a test of what
+// every profile must write runs them all here.
+struct ProfileRoute {
+  Profile profile;
+  const Route* route;
+  std::string Trace() const {
+    return std::string(route->name) + " (" + std::string(ProfileName(profile)) + ")";
+  }
+};
+inline std::vector<ProfileRoute> RoutesOf(TDeterministicCheckKind kind) {
+  std::vector<ProfileRoute> found;
+  for (Profile profile : kAllProfiles) {
+    const Route* route = RouteFor(kind, profile);
+    if (route == nullptr) continue;
+    bool seen = false;
+    for (const ProfileRoute& earlier : found) seen = seen || earlier.route == route;
+    if (!seen) found.push_back({profile, route});
+  }
+  return found;
 }
 
 inline float AsSingle(uint32_t bits) {

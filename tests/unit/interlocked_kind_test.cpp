@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "checks/formula.h"
-#include "checks/formulas/interlocked_increment.h"
+#include "routes/formula.h"
+#include "routes/interlocked_increment.h"
 #include "unit/formula_fixture.h"
 
 namespace velmora {
@@ -36,7 +36,7 @@ TEST(InterlockedKind, RoutineReturnsTheNewWordAndWraps) {
 }
 
 TEST(InterlockedKind, SlotsPastTheLastWholeGroupKeepTheirInputs) {
-  test::ExpectTailUntouched(FormulaInterlocked);
+  test::ExpectTailUntouched(Formula(dck_interlocked));
 }
 
 }  // namespace

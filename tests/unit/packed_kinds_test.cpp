@@ -6,9 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/console.h"
-#include "checks/build_profile.h"
-#include "checks/formula.h"
+#include "output/console.h"
+#include "profile/build_profile.h"
+#include "routes/formula.h"
+#include "routes/route_registry.h"
 #include "checks/runner.h"
 #include "unit/formula_fixture.h"
 #include "unit/recording_sink.h"
@@ -19,16 +20,15 @@ namespace {
 using test::AsSingle;
 using test::Bits;
 
-#if defined(VELMORA_TARGET_I386)
+// The packed routes are SSE: every build holds them, whether or not its
+// profile runs the packed kinds.
+const FormulaFn kPackedOneDivSqrt = RouteFor(dck_sse_one_div_sqrt, Profile::kI386_322)->formula;
+const FormulaFn kPackedRsqrt = RouteFor(dck_sse_rsqrtps, Profile::kI386_322)->formula;
 
-TEST(PackedKinds, TheTableHasBothPackedKinds) {
-  EXPECT_EQ(Formula(dck_sse_one_div_sqrt), &FormulaSseOneDivSqrt);
-  EXPECT_EQ(Formula(dck_sse_rsqrtps), &FormulaSseRsqrtps);
-}
 
 // The same words as kind 7 of the 3.2.2 release, in both i386 profiles.
 TEST(PackedKinds, PackedReciprocalRootRoundsTheRootToSingleFirst) {
-  test::ExpectRows(FormulaSseOneDivSqrt,
+  test::ExpectRows(kPackedOneDivSqrt,
                    {
                        {0x3F800000 /* 1.0 */, 0x3F800000},
                        {0x3F800001 /* 1 + 2^-23 */, 0x3F800000 /* 2.6.4 kind 7: 0x3F7FFFFF */},
@@ -46,7 +46,7 @@ TEST(PackedKinds, PackedReciprocalRootRoundsTheRootToSingleFirst) {
 // Exponents 127 and 128 stand for every significand and both parities.
 TEST(PackedKinds, PackedReciprocalRootIsTheSingleRouteOverAWholeWalk) {
   for (uint32_t exponent : {127u, 128u}) {
-    test::SweepExponent(FormulaSseOneDivSqrt, exponent, [](uint32_t input, uint32_t output) {
+    test::SweepExponent(kPackedOneDivSqrt, exponent, [](uint32_t input, uint32_t output) {
       return output == Bits(1.0f / std::sqrt(AsSingle(input)));
     });
   }
@@ -57,7 +57,7 @@ TEST(PackedKinds, PackedReciprocalRootIsTheSingleRouteOverAWholeWalk) {
 TEST(PackedKinds, RsqrtpsStaysWithinItsErrorBound) {
   const double bound = 1.5 * std::ldexp(1.0, -12);
   for (uint32_t exponent : {1u, 127u, 128u, 254u}) {
-    test::SweepExponent(FormulaSseRsqrtps, exponent, [bound](uint32_t input, uint32_t output) {
+    test::SweepExponent(kPackedRsqrt, exponent, [bound](uint32_t input, uint32_t output) {
       const double exact = 1.0 / std::sqrt(static_cast<double>(AsSingle(input)));
       return std::fabs(static_cast<double>(AsSingle(output)) - exact) <= bound * exact;
     });
@@ -65,7 +65,7 @@ TEST(PackedKinds, RsqrtpsStaysWithinItsErrorBound) {
 }
 
 TEST(PackedKinds, SlotsPastTheLastWholeGroupKeepTheirInputs) {
-  for (FormulaFn formula : {FormulaSseOneDivSqrt, FormulaSseRsqrtps}) test::ExpectTailUntouched(formula);
+  for (FormulaFn formula : {kPackedOneDivSqrt, kPackedRsqrt}) test::ExpectTailUntouched(formula);
 }
 
 // MOVAPS and the packed operations fault on an address that is not a
@@ -74,13 +74,13 @@ TEST(PackedKindsDeathTest, AccessesAreAligned) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto batch = test::NewBatch();
   for (uint32_t& slot : batch->slots) slot = 0x3F800000;
-  EXPECT_DEATH(FormulaSseOneDivSqrt(batch->slots + 1, 8, batch->ones), "");
-  EXPECT_DEATH(FormulaSseRsqrtps(batch->slots + 1, 8, batch->ones), "");
+  EXPECT_DEATH(kPackedOneDivSqrt(batch->slots + 1, 8, batch->ones), "");
+  EXPECT_DEATH(kPackedRsqrt(batch->slots + 1, 8, batch->ones), "");
   alignas(16) float ones[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  EXPECT_DEATH(FormulaSseOneDivSqrt(batch->slots, 8, ones + 1), "");
+  EXPECT_DEATH(kPackedOneDivSqrt(batch->slots, 8, ones + 1), "");
 }
 
-#else  // x86-64
+#if defined(VELMORA_TARGET_X86_64)
 
 // No packed formula here: both checks end on the unknown-kind line, right
 // after the six blanks of the progress line, with no empty line after it.

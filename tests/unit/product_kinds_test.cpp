@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/console.h"
-#include "checks/formula.h"
+#include "output/console.h"
+#include "routes/formula.h"
 #include "checks/runner.h"
 #include "unit/formula_fixture.h"
 #include "unit/recording_sink.h"
@@ -29,15 +29,15 @@ const std::vector<Row> kProductByPiRows = {
 };
 
 TEST(ProductKinds, ProductsByPiAgreeWithEachOther) {
-  for (FormulaFn formula : {FormulaMultiplyByPi, FormulaMulPiConst}) {
-    SCOPED_TRACE(formula == FormulaMultiplyByPi ? "dck_MultiplyByPi" : "dck_mulPiConst");
+  for (FormulaFn formula : {Formula(dck_MultiplyByPi), Formula(dck_mulPiConst)}) {
+    SCOPED_TRACE(formula == Formula(dck_MultiplyByPi) ? "dck_MultiplyByPi" : "dck_mulPiConst");
     ExpectRows(formula, kProductByPiRows);
   }
 }
 
 // The single pi (0x40490FDB) is not pi: one rounding of x * pi_single shows it.
 TEST(ProductKinds, ProductBySinglePiRoundsOnce) {
-  ExpectRows(FormulaMulPiConstWTypecast,
+  ExpectRows(Formula(dck_mulPiConstWTypecast),
              {
                  {0x3F800000 /* 1.0 */, 0x40490FDB},
                  {0x3F800001 /* 1 + 2^-23 */, 0x40490FDD /* kinds 0 and 1: ...FDC */},
@@ -48,7 +48,7 @@ TEST(ProductKinds, ProductBySinglePiRoundsOnce) {
 }
 
 TEST(ProductKinds, ReciprocalKeepsSubnormalResults) {
-  ExpectRows(FormulaOneDivX,
+  ExpectRows(Formula(dck_one_div_x),
              {
                  {0x3F800000 /* 1.0 */, 0x3F800000},
                  {0x3F800001 /* 1 + 2^-23 */, 0x3F7FFFFE},
@@ -67,26 +67,17 @@ TEST(ProductKinds, ProductBy09999AgreesInBothKinds) {
       {0x7F7FFFFF /* largest finite */, 0x7F7FF971},
       {0x40000000 /* 2.0 */, 0x3FFFF972},
   };
-  for (FormulaFn formula : {FormulaMul, FormulaMulWTypecast}) {
-    SCOPED_TRACE(formula == FormulaMul ? "dck_mul" : "dck_mulWTypecast");
+  for (FormulaFn formula : {Formula(dck_mul), Formula(dck_mulWTypecast)}) {
+    SCOPED_TRACE(formula == Formula(dck_mul) ? "dck_mul" : "dck_mulWTypecast");
     ExpectRows(formula, rows);
   }
 }
 
 TEST(ProductKinds, SlotsPastTheLastWholeGroupKeepTheirInputs) {
-  for (FormulaFn formula : {FormulaMultiplyByPi, FormulaMulPiConst, FormulaMulPiConstWTypecast,
-                            FormulaOneDivX, FormulaMul, FormulaMulWTypecast}) {
+  for (FormulaFn formula : {Formula(dck_MultiplyByPi), Formula(dck_mulPiConst), Formula(dck_mulPiConstWTypecast),
+                            Formula(dck_one_div_x), Formula(dck_mul), Formula(dck_mulWTypecast)}) {
     test::ExpectTailUntouched(formula);
   }
-}
-
-TEST(ProductKinds, EveryProfileHasTheseFormulas) {
-  EXPECT_EQ(Formula(dck_MultiplyByPi), &FormulaMultiplyByPi);
-  EXPECT_EQ(Formula(dck_mulPiConst), &FormulaMulPiConst);
-  EXPECT_EQ(Formula(dck_mulPiConstWTypecast), &FormulaMulPiConstWTypecast);
-  EXPECT_EQ(Formula(dck_one_div_x), &FormulaOneDivX);
-  EXPECT_EQ(Formula(dck_mul), &FormulaMul);
-  EXPECT_EQ(Formula(dck_mulWTypecast), &FormulaMulWTypecast);
 }
 
 // The checksum the runner prints for `kind` over exponent 127 (1.0 up to

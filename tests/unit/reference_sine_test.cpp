@@ -1,7 +1,7 @@
 // The program's double sine: close to the true sine everywhere on [0, Pi),
 // and equal to the reference build's doubles where those are not the
 // correctly rounded ones.
-#include "checks/formulas/reference_sine.h"
+#include "routes/reference_sine.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "checks/build_profile.h"
-#include "checks/formula.h"
+#include "profile/build_profile.h"
+#include "routes/formula.h"
 #include "unit/formula_fixture.h"
 
 namespace velmora {
@@ -17,7 +17,7 @@ using test::Bits;
 using test::ExpectRows;
 
 TEST(RootKinds, SquareRootIsTheSameInEveryProfile) {
-  ExpectRows(FormulaSqrt, {
+  ExpectRows(Formula(dck_sqrt), {
                               {0x3F800000 /* 1.0 */, 0x3F800000},
                               {0x3F800001 /* 1 + 2^-23 */, 0x3F800000},
                               {0x3F800003 /* 1 + 3 * 2^-23 */, 0x3F800001},
@@ -34,7 +34,7 @@ constexpr uint32_t ByRelease(uint32_t release322, uint32_t release264) {
 }
 
 TEST(RootKinds, ReciprocalRootFollowsTheRelease) {
-  ExpectRows(FormulaOneDivSqrt,
+  ExpectRows(Formula(dck_one_div_sqrt),
              {
                  {0x3F800000 /* 1.0 */, 0x3F800000},
                  {0x3F800001 /* 1 + 2^-23 */, ByRelease(0x3F800000, 0x3F7FFFFF)},
@@ -50,7 +50,7 @@ TEST(RootKinds, ReciprocalRootFollowsTheRelease) {
 // two exponents 127 and 128 (both parities) stand for the whole walk.
 TEST(RootKinds, SquareRootIsRoundedOnceToSingleOverAWholeWalk) {
   for (uint32_t exponent : {127u, 128u}) {
-    test::SweepExponent(FormulaSqrt, exponent, [](uint32_t input, uint32_t output) {
+    test::SweepExponent(Formula(dck_sqrt), exponent, [](uint32_t input, uint32_t output) {
       return output == Bits(std::sqrt(AsSingle(input)));
     });
   }
@@ -60,7 +60,7 @@ TEST(RootKinds, SquareRootIsRoundedOnceToSingleOverAWholeWalk) {
 // double; both must land on the double route's single for every input.
 TEST(RootKinds, ReciprocalRootMatchesItsReleaseOverAWholeWalk) {
   for (uint32_t exponent : {127u, 128u}) {
-    test::SweepExponent(FormulaOneDivSqrt, exponent, [](uint32_t input, uint32_t output) {
+    test::SweepExponent(Formula(dck_one_div_sqrt), exponent, [](uint32_t input, uint32_t output) {
       const float x = AsSingle(input);
       const float expected = kRelease264 ? static_cast<float>(1.0 / std::sqrt(static_cast<double>(x)))
                                          : 1.0f / std::sqrt(x);
@@ -70,13 +70,7 @@ TEST(RootKinds, ReciprocalRootMatchesItsReleaseOverAWholeWalk) {
 }
 
 TEST(RootKinds, SlotsPastTheLastWholeGroupKeepTheirInputs) {
-  for (FormulaFn formula : {FormulaSqrt, FormulaOneDivSqrt}) test::ExpectTailUntouched(formula);
-}
-
-TEST(RootKinds, EveryProfileHasTheseFormulas) {
-  EXPECT_EQ(Formula(dck_sqrt), &FormulaSqrt);
-  EXPECT_EQ(Formula(dck_one_div_sqrt), &FormulaOneDivSqrt);
-  EXPECT_EQ(Formula(dck_exp), nullptr);
+  for (FormulaFn formula : {Formula(dck_sqrt), Formula(dck_one_div_sqrt)}) test::ExpectTailUntouched(formula);
 }
 
 }  // namespace

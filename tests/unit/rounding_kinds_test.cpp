@@ -7,9 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include "app/fp_env.h"
-#include "checks/build_profile.h"
-#include "checks/formula.h"
+#include "profile/fp_env.h"
+#include "profile/build_profile.h"
+#include "routes/formula.h"
 #include "unit/formula_fixture.h"
 
 namespace velmora::test {
@@ -48,20 +48,31 @@ constexpr RoundingCase kCases[] = {
 
 // The three kinds and the column of the table each one writes.
 struct KindColumn {
-  FormulaFn formula;
+  TDeterministicCheckKind kind;
   uint32_t RoundingCase::*expected;
 };
 constexpr KindColumn kColumns[] = {
-    {FormulaRound, &RoundingCase::round},
-    {FormulaTrunc, &RoundingCase::trunc},
-    {FormulaFrac, &RoundingCase::frac},
+    {dck_round, &RoundingCase::round},
+    {dck_trunc, &RoundingCase::trunc},
+    {dck_frac, &RoundingCase::frac},
 };
+
+// The routes of all four profiles, not only this build's.
+std::vector<ProfileRoute> AllRoundingRoutes() {
+  std::vector<ProfileRoute> all;
+  for (TDeterministicCheckKind kind : {dck_round, dck_trunc, dck_frac})
+    for (const ProfileRoute& r : RoutesOf(kind)) all.push_back(r);
+  return all;
+}
 
 TEST_F(RoundingKinds, EdgeCasesInEveryProfile) {
   for (const KindColumn& column : kColumns) {
     std::vector<Row> rows;
     for (const RoundingCase& c : kCases) rows.push_back({c.input, c.*column.expected});
-    ExpectRows(column.formula, rows);
+    for (const ProfileRoute& r : RoutesOf(column.kind)) {
+      SCOPED_TRACE(r.Trace());
+      ExpectRows(r.route->formula, rows);
+    }
   }
 }
 
@@ -77,13 +88,18 @@ TEST_F(RoundingKinds, EverythingBelowOneHalfRoundsToZero) {
       to_itself.push_back({input, input});
     }
   }
-  ExpectRows(FormulaRound, to_zero);
-  ExpectRows(FormulaTrunc, to_zero);
-  ExpectRows(FormulaFrac, to_itself);
+  for (const KindColumn& column : kColumns) {
+    for (const ProfileRoute& r : RoutesOf(column.kind)) {
+      SCOPED_TRACE(r.Trace());
+      ExpectRows(r.route->formula, column.kind == dck_frac ? to_itself : to_zero);
+    }
+  }
 }
 
 TEST_F(RoundingKinds, OnlyWholeGroupsAreRewritten) {
-  for (FormulaFn formula : {FormulaRound, FormulaTrunc, FormulaFrac}) {
+  for (const ProfileRoute& r : AllRoundingRoutes()) {
+    SCOPED_TRACE(r.Trace());
+    const FormulaFn formula = r.route->formula;
     for (uint32_t h : {0u, 7u, 13u, 2047u}) {
       SCOPED_TRACE(::testing::Message() << "h " << h);
       auto batch = NewBatch();
@@ -108,7 +124,9 @@ constexpr uint16_t kControlWords[] = {
 };
 
 TEST_F(RoundingKinds, FloatWordsAreLeftAsTheyWere) {
-  for (FormulaFn formula : {FormulaRound, FormulaTrunc, FormulaFrac}) {
+  for (const ProfileRoute& r : AllRoundingRoutes()) {
+    SCOPED_TRACE(r.Trace());
+    const FormulaFn formula = r.route->formula;
     for (uint16_t control : kControlWords) {
       SCOPED_TRACE(::testing::Message() << "control word " << Hex(control));
       LoadX87ControlWord(control);
@@ -123,8 +141,8 @@ TEST_F(RoundingKinds, FloatWordsAreLeftAsTheyWere) {
 }
 
 // Truncation and the fractional part do not depend on the rounding mode of
-// either unit; rounding takes the mode of the unit its route runs on (x87 on
-// i386, SSE on x86-64).
+// either unit; rounding takes the mode of the unit its route runs on (the
+// x87 routes' FISTP, the SSE routes' conversions).
 TEST_F(RoundingKinds, RoundingModeReachesOnlyRound) {
   const std::vector<uint32_t> inputs = {0x3E800000 /* 0.25 */, 0x3FC00000 /* 1.5 */, 0x487423FF /* 249999.984375 */};
   struct Mode {
@@ -135,15 +153,24 @@ TEST_F(RoundingKinds, RoundingModeReachesOnlyRound) {
   };
   for (const Mode& mode : {Mode{0x0B7F /* x87 up */, 0x1F80, true, false},
                            Mode{0x037F, 0x5F80 /* SSE up */, false, true}}) {
-    LoadX87ControlWord(mode.control);
-    LoadMxcsr(mode.mxcsr);
-    const bool up = kTargetI386 ? mode.x87_up : mode.sse_up;
-    SCOPED_TRACE(::testing::Message() << "rounding up on the formula's unit: " << up);
-    const std::vector<uint32_t> rounded = up ? std::vector<uint32_t>{1, 2, 250000} : std::vector<uint32_t>{0, 2, 250000};
-    EXPECT_EQ(Apply(FormulaRound, inputs), rounded);
-    EXPECT_EQ(Apply(FormulaTrunc, inputs), (std::vector<uint32_t>{0, 1, 249999}));
-    EXPECT_EQ(Apply(FormulaFrac, inputs),
-              (std::vector<uint32_t>{0x3E800000 /* 0.25 */, 0x3F000000 /* 0.5 */, 0x3F7C0000 /* 0.984375 */}));
+    for (const KindColumn& column : kColumns) {
+      for (const ProfileRoute& r : RoutesOf(column.kind)) {
+        LoadX87ControlWord(mode.control);
+        LoadMxcsr(mode.mxcsr);
+        const bool onX87 = r.route->name.starts_with("x87");
+        const bool up = onX87 ? mode.x87_up : mode.sse_up;
+        SCOPED_TRACE(r.Trace() + (up ? ", rounding up on its unit" : ", to nearest on its unit"));
+        std::vector<uint32_t> expected;
+        if (column.kind == dck_round) {
+          expected = up ? std::vector<uint32_t>{1, 2, 250000} : std::vector<uint32_t>{0, 2, 250000};
+        } else if (column.kind == dck_trunc) {
+          expected = {0, 1, 249999};
+        } else {
+          expected = {0x3E800000 /* 0.25 */, 0x3F000000 /* 0.5 */, 0x3F7C0000 /* 0.984375 */};
+        }
+        EXPECT_EQ(Apply(r.route->formula, inputs), expected);
+      }
+    }
   }
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/build_identity.h"
-#include "app/console.h"
-#include "app/fp_env.h"
+#include "profile/build_identity.h"
+#include "output/console.h"
+#include "profile/fp_env.h"
 #include "app/run_sequence.h"
-#include "checks/build_profile.h"
-#include "checks/catalogue.h"
+#include "profile/build_profile.h"
+#include "catalogue/catalogue.h"
 #include "clock/cycle_clock.h"
 #include "unit/clock_block_text.h"
 #include "unit/recording_sink.h"
@@ -135,8 +135,8 @@ TEST(BuildIdentity, NamesTheCompilerTargetAndProfile) {
   EXPECT_STREQ(TargetOS(), VELMORA_EXPECTED_TARGET_OS);
   EXPECT_STREQ(TargetCPU(), kTargetI386 ? "i386" : "x86_64");
   const std::string notice = NoticeLine();
-  EXPECT_NE(notice.find(kProfileRelease), std::string::npos) << notice;
-  EXPECT_NE(notice.find(kProfileTarget), std::string::npos) << notice;
+  EXPECT_NE(notice.find(ReleaseName(kBuildProfile)), std::string::npos) << notice;
+  EXPECT_NE(notice.find(TargetName(kBuildProfile)), std::string::npos) << notice;
 }
 
 }  // namespace

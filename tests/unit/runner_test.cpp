@@ -13,9 +13,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/console.h"
-#include "app/failure.h"
-#include "checks/catalogue.h"
+#include "output/console.h"
+#include "output/failure.h"
+#include "catalogue/catalogue.h"
 #include "checks/range_walk.h"
 #include "checks/runner.h"
 #include "clock/cycle_clock.h"

@@ -1,13 +1,16 @@
 // Which reference build this binary reproduces, fixed when it is compiled.
 //
-// Every profile difference in the program is an `if constexpr` (or `#if`) on
-// these constants inside a formula unit or the runner, never a run-time
-// switch. The checks below refuse a build whose compiler settings would
-// silently change results: excess precision on i386 (x87 used for float and
-// double) would make every "single precision" step round differently.
+// The profile picks velmora's routes from the table in routes/ and the
+// precision of the runner's rate figure, both at compile time; nothing is
+// switched while the program runs. The checks below refuse a build whose
+// compiler settings would silently change results: excess precision on i386
+// (x87 used for float and double) would make every "single precision" step
+// round differently.
 #pragma once
 
 #include <cfloat>
+
+#include "profile/profile.h"
 
 #if defined(VELMORA_RELEASE_264) == defined(VELMORA_RELEASE_322)
 #error "exactly one of VELMORA_RELEASE_264 and VELMORA_RELEASE_322 must be defined"
@@ -33,20 +36,17 @@ static_assert(FLT_EVAL_METHOD == 0,
 
 namespace velmora {
 
-#if defined(VELMORA_RELEASE_264)
-inline constexpr bool kRelease264 = true;
-inline constexpr const char* kProfileRelease = "2.6.4";
+#if defined(VELMORA_RELEASE_264) && defined(VELMORA_TARGET_I386)
+inline constexpr Profile kBuildProfile = Profile::kI386_264;
+#elif defined(VELMORA_RELEASE_264)
+inline constexpr Profile kBuildProfile = Profile::kX64_264;
+#elif defined(VELMORA_TARGET_I386)
+inline constexpr Profile kBuildProfile = Profile::kI386_322;
 #else
-inline constexpr bool kRelease264 = false;
-inline constexpr const char* kProfileRelease = "3.2.2";
+inline constexpr Profile kBuildProfile = Profile::kX64_322;
 #endif
 
-#if defined(VELMORA_TARGET_I386)
-inline constexpr bool kTargetI386 = true;
-inline constexpr const char* kProfileTarget = "i386";
-#else
-inline constexpr bool kTargetI386 = false;
-inline constexpr const char* kProfileTarget = "x86-64";
-#endif
+inline constexpr bool kRelease264 = IsRelease264(kBuildProfile);
+inline constexpr bool kTargetI386 = IsTargetI386(kBuildProfile);
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "app/fp_env.h"
+#include "profile/fp_env.h"
 
 #include <xmmintrin.h>
 

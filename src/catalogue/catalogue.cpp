@@ -1,4 +1,4 @@
-#include "checks/catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <bit>
 

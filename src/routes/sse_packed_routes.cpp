@@ -1,20 +1,16 @@
-// The packed four-lane kinds of the i386 profiles: 1 / sqrt(x) with SQRTPS
-// and DIVPS (kind 8) and the processor's RSQRTPS estimate (kind 9). The
-// x86-64 profiles have neither, so there is nothing here for them.
+// The packed four-lane routes: 1 / sqrt(x) with SQRTPS and DIVPS and the
+// processor's RSQRTPS estimate. Only the i386 reference builds have these
+// kinds, but the instructions are SSE, so every build holds the routes.
 //
 // Every load and store is the aligned MOVAPS form: the runner hands over a
 // 16-byte aligned batch and ones block, and a group is 32 bytes.
-#include "checks/build_profile.h"
-
-#if defined(VELMORA_TARGET_I386)
-
 #include <xmmintrin.h>
 
 #include <cstdint>
 
-#include "checks/formula.h"
+#include "routes/routes.h"
 
-namespace velmora {
+namespace velmora::routes {
 namespace {
 
 // The batch is a uint32_t array; the intrinsics' vector type may alias it.
@@ -30,8 +26,6 @@ namespace {
   asm("movaps %1, %0" : "=m"(*reinterpret_cast<__m128*>(slots)) : "x"(value));
 }
 
-}  // namespace
-
 // Holds `value` at this point of the sequence: it is computed (in a register)
 // before the point, and since `cursor` counts as changed here, no access
 // through it moves above the point.
@@ -39,12 +33,14 @@ namespace {
   asm volatile("" : "+x"(value), "+r"(cursor));
 }
 
+}  // namespace
+
 // Each lane: the root rounded to single, then 1 divided by it rounded to
 // single, which is kind 7 of the 3.2.2 profiles lane by lane. The steps keep
 // their reference order (ones, first roots, first quotients, second roots,
 // first store, second quotients, second store) rather than the one the
 // scheduler would pick; the values are the same either way.
-void FormulaSseOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones) {
+void SsePackedOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones) {
   for (uint32_t *s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
     __m128 one = LoadFour(ones);
     Sequenced(one, s);
@@ -64,7 +60,7 @@ void FormulaSseOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones) {
 
 // The bare estimate, no refinement step: its bits belong to the processor
 // model that runs it, so this kind's checksum is not fixed across machines.
-void FormulaSseRsqrtps(uint32_t* slots, uint32_t h, const float* /*ones*/) {
+void SsePackedRsqrt(uint32_t* slots, uint32_t h, const float* /*ones*/) {
   for (uint32_t *s = slots, *end = slots + (h / 8) * 8; s != end; s += 8) {
     const __m128 first = _mm_rsqrt_ps(LoadFour(s));
     const __m128 second = _mm_rsqrt_ps(LoadFour(s + 4));
@@ -73,6 +69,4 @@ void FormulaSseRsqrtps(uint32_t* slots, uint32_t h, const float* /*ones*/) {
   }
 }
 
-}  // namespace velmora
-
-#endif
+}  // namespace velmora::routes

@@ -1,6 +1,8 @@
-#include "app/build_identity.h"
+#include "profile/build_identity.h"
 
-#include "checks/build_profile.h"
+#include <string>
+
+#include "profile/build_profile.h"
 #include "platform/platform.h"
 
 #define VELMORA_STR2(x) #x
@@ -35,10 +37,9 @@ const char* TargetCPU() { return kTargetI386 ? "i386" : "x86_64"; }
 const char* NoticeLine() {
   // Saved outputs say which reference build they reproduce; the compare tool
   // reads the profile from this line.
-  return kRelease264 ? (kTargetI386 ? "Arithmetic follows the 2.6.4 i386 reference build"
-                                    : "Arithmetic follows the 2.6.4 x86-64 reference build")
-                     : (kTargetI386 ? "Arithmetic follows the 3.2.2 i386 reference build"
-                                    : "Arithmetic follows the 3.2.2 x86-64 reference build");
+  static const std::string line =
+      "Arithmetic follows the " + std::string(ProfileTitle(kBuildProfile)) + " reference build";
+  return line.c_str();
 }
 
 }  // namespace velmora

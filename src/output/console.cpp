@@ -1,8 +1,8 @@
-#include "app/console.h"
+#include "output/console.h"
 
 #include <cstring>
 
-#include "app/failure.h"
+#include "output/failure.h"
 #include "platform/platform.h"
 
 namespace velmora {

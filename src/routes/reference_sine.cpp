@@ -3,7 +3,7 @@
 // same place as there; reordering a sum or folding a constant changes the
 // last bit of some results, and with it the single that `dck_sin` stores
 // wherever a double lies next to a single rounding boundary.
-#include "checks/formulas/reference_sine.h"
+#include "routes/reference_sine.h"
 
 #include <cmath>
 

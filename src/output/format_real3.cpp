@@ -1,4 +1,4 @@
-#include "app/format_real3.h"
+#include "output/format_real3.h"
 
 #include <charconv>
 #include <cmath>

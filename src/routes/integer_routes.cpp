@@ -1,11 +1,12 @@
-// `dck_interlocked`: every slot's word goes through the interlocked-increment
-// routine, one call per slot. An integer operation: the words written are the
-// same in every profile and under any floating-point environment.
+// `dck_interlocked`'s route: every slot's word goes through the
+// interlocked-increment routine, one call per slot. An integer operation: the
+// words written are the same in every profile and under any floating-point
+// environment.
 #include <cstdint>
 
-#include "checks/formula.h"
-#include "checks/formulas/group_of_eight.h"
-#include "checks/formulas/interlocked_increment.h"
+#include "routes/group_of_eight.h"
+#include "routes/interlocked_increment.h"
+#include "routes/routes.h"
 
 namespace velmora {
 
@@ -21,10 +22,13 @@ namespace velmora {
   return value + 1;
 }
 
-// Unlike the other kinds' slot operations the routine stays out of line: the
+namespace routes {
+
+// Unlike the other routes' slot operations the routine stays out of line: the
 // eight calls per loop step are what this kind times.
-void FormulaInterlocked(uint32_t* slots, uint32_t h, const float* /*ones*/) {
+void LockXaddIncrement(uint32_t* slots, uint32_t h, const float* /*ones*/) {
   ForEachGroupOfEight<InterlockedIncrement>(slots, h);
 }
 
+}  // namespace routes
 }  // namespace velmora

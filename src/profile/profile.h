@@ -1,0 +1,42 @@
+// The four reference builds a profile reproduces, by name. Every text that
+// names a release, a target or a whole profile comes from here, so that the
+// program's notice line, the tools' arguments and the compare tool's reading
+// of saved outputs cannot drift apart.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace velmora {
+
+// In the order the tables of the README and the tools list them.
+enum class Profile : uint8_t {
+  kX64_322 = 0,
+  kX64_264 = 1,
+  kI386_322 = 2,
+  kI386_264 = 3,
+};
+inline constexpr int kProfileCount = 4;
+inline constexpr Profile kAllProfiles[kProfileCount] = {Profile::kX64_322, Profile::kX64_264,
+                                                        Profile::kI386_322, Profile::kI386_264};
+
+constexpr bool IsRelease264(Profile p) { return p == Profile::kX64_264 || p == Profile::kI386_264; }
+constexpr bool IsTargetI386(Profile p) { return p == Profile::kI386_322 || p == Profile::kI386_264; }
+
+// "2.6.4" or "3.2.2".
+constexpr std::string_view ReleaseName(Profile p) { return IsRelease264(p) ? "2.6.4" : "3.2.2"; }
+// "x86-64" or "i386".
+constexpr std::string_view TargetName(Profile p) { return IsTargetI386(p) ? "i386" : "x86-64"; }
+// "3.2.2-x86-64": the one-word form the tools take on their command lines.
+std::string_view ProfileName(Profile p);
+// "3.2.2 x86-64": the two-word form of notice lines and the reference file.
+std::string_view ProfileTitle(Profile p);
+
+std::optional<Profile> ProfileFromName(std::string_view name);
+std::optional<Profile> ProfileFrom(std::string_view release, std::string_view target);
+
+bool IsKnownRelease(std::string_view release);
+bool IsKnownTarget(std::string_view target);
+
+}  // namespace velmora

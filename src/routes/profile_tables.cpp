@@ -1,0 +1,181 @@
+// Which route each profile takes for each kind: the one table that answers
+// "what does kind X do in profile Y". The rows follow the kinds' ordinals;
+// a dash (kNone) is a kind the reference build has no formula for: the
+// packed kinds on x86-64, the exponential everywhere.
+#include <array>
+#include <cstdint>
+
+#include "profile/build_profile.h"
+#include "routes/route_registry.h"
+#include "routes/routes.h"
+
+namespace velmora {
+namespace {
+
+enum R : int8_t {
+  kNone = -1,
+  kMulFldpiX87,
+  kMulPiExtendedX87,
+  kMulFldpiDouble,
+  kMulPiDouble,
+  kMulPiSingle,
+  kOneDivX,
+  kMul09999,
+  kSqrtSse,
+  kSqrtDouble,
+  kSqrtX87,
+  kOneDivSqrtSse,
+  kOneDivSqrtDouble,
+  kOneDivSqrtX87,
+  kPackedOneDivSqrt,
+  kPackedRsqrt,
+  kSinX87Single,
+  kSinX87Double,
+  kSinSoftware,
+  kQuickSineX87Frac,
+  kQuickSineFracClearBits,
+  kQuickSineFracCvttsd2si,
+  kQuickSineFisttp,
+  kQuickSineFistpTowardZero,
+  kQuickSineCvttsd2si,
+  kQuickSineCvttss2si,
+  kRoundFistp,
+  kRoundCvtsd2si,
+  kRoundCvtss2si,
+  kTruncFisttp,
+  kTruncFistpTowardZero,
+  kTruncCvttsd2si,
+  kTruncCvttss2si,
+  kFracFrndint,
+  kFracClearBits,
+  kFracCvttsd2si,
+  kLockXadd,
+  kRouteCount
+};
+
+constexpr std::string_view kFsinNote = "FSIN's bits depend on the processor model";
+constexpr std::string_view kSse3Note = "needs SSE3 (FISTTP)";
+#if defined(__x86_64__)
+constexpr std::string_view kInt64Note = "";
+#else
+// Only the x86-64 builds take these routes; a 32-bit build runs them for the
+// tools, and the 64-bit conversion forms do not exist in 32-bit mode.
+constexpr std::string_view kInt64Note =
+    "in this 32-bit build the 64-bit conversions take the 32-bit forms, the x87 from 2^31 on";
+#endif
+
+// In the order of R.
+constexpr Route kRoutes[kRouteCount] = {
+    {"x87-mul-fldpi", "x87: FLD, FLDPI, FMULP, FSTP", routes::X87MulByFldpi, ""},
+    {"x87-mul-pi-extended", "x87: FLD, FLD of 3.141592653589793 as an 80-bit constant, FMULP, FSTP",
+     routes::X87MulByPiExtended, ""},
+    {"sse2-mul-fldpi-double", "x87: FLDPI, FSTP (double); SSE2: CVTSS2SD, MULSD, CVTSD2SS",
+     routes::Sse2MulByFldpiDouble, ""},
+    {"sse2-mul-pi-double", "SSE2: CVTSS2SD, MULSD by pi as a double, CVTSD2SS", routes::Sse2MulByPiDouble, ""},
+    {"sse-mul-pi-single", "SSE: MULSS by pi as a single", routes::SseMulByPiSingle, ""},
+    {"sse-one-div-x", "SSE: DIVSS of 1 by x", routes::SseOneDivX, ""},
+    {"sse-mul-0.9999", "SSE: MULSS by 0.9999 as a single", routes::SseMulBy09999, ""},
+    {"sse-sqrt", "SSE: SQRTSS", routes::SseSqrt, ""},
+    {"sse2-sqrt-double", "SSE2: CVTSS2SD, SQRTSD, CVTSD2SS", routes::Sse2SqrtDouble, ""},
+    {"x87-sqrt", "x87: FLD, FSQRT, FSTP", routes::X87Sqrt, ""},
+    {"sse-one-div-sqrt", "SSE: SQRTSS, DIVSS", routes::SseOneDivSqrt, ""},
+    {"sse2-one-div-sqrt-double", "SSE2: CVTSS2SD, SQRTSD, DIVSD, CVTSD2SS", routes::Sse2OneDivSqrtDouble, ""},
+    {"x87-one-div-sqrt", "x87: FLD, FSQRT, FLD1, FDIVRP, FSTP", routes::X87OneDivSqrt, ""},
+    {"sse-packed-one-div-sqrt", "SSE, four lanes: MOVAPS, SQRTPS, DIVPS, MOVAPS", routes::SsePackedOneDivSqrt, ""},
+    {"sse-packed-rsqrt", "SSE, four lanes: MOVAPS, RSQRTPS, MOVAPS", routes::SsePackedRsqrt,
+     "the estimate's bits depend on the processor model"},
+    {"x87-sin-single", "x87: FLD (single), FSIN, FSTP", routes::X87SinOfSingle, kFsinNote},
+    {"x87-sin-double", "SSE2: CVTSS2SD; x87: FLD (double), FSIN, FSTP", routes::X87SinOfDouble, kFsinNote},
+    {"software-sin-double", "SSE2: CVTSS2SD; the program's own sine in double arithmetic; CVTSD2SS",
+     routes::SoftwareSine, ""},
+    {"quick-sin-x87-frac",
+     "SSE: MULSS by 1/pi; x87: FLD, FLDCW toward zero, FRNDINT, FSUBRP, FLDCW, FSTP; SSE: SUBSS, MULSS, MULSS, "
+     "SUBSS, DIVSS",
+     routes::QuickSineX87Frac, ""},
+    {"quick-sin-frac-clear-bits",
+     "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, fraction bits cleared, SUBSD, CVTSD2SS; SSE: SUBSS, MULSS, MULSS, SUBSS, "
+     "DIVSS",
+     routes::QuickSineFracClearBits, ""},
+    {"quick-sin-frac-cvttsd2si",
+     "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, CVTTSD2SI, CVTSI2SD, SUBSD, CVTSD2SS; SSE: SUBSS, MULSS, MULSS, SUBSS, "
+     "DIVSS",
+     routes::QuickSineFracCvttsd2si, kInt64Note},
+    {"quick-sin-fisttp", "SSE: MULSS by 1/pi; x87: FLD, FISTTP, FILD, FSTP; SSE: SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
+     routes::QuickSineFisttp, kSse3Note},
+    {"quick-sin-fistp-toward-zero",
+     "SSE: MULSS by 1/pi; x87: FLDCW toward zero, FLD, FISTP, FLDCW, FILD, FSTP; SSE: SUBSS, SUBSS, MULSS, MULSS, "
+     "SUBSS, DIVSS",
+     routes::QuickSineFistpTowardZero, ""},
+    {"quick-sin-cvttsd2si",
+     "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, CVTTSD2SI; SSE: CVTSI2SS, SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
+     routes::QuickSineCvttsd2si, kInt64Note},
+    {"quick-sin-cvttss2si", "SSE: MULSS by 1/pi, CVTTSS2SI, CVTSI2SS, SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
+     routes::QuickSineCvttss2si, kInt64Note},
+    {"x87-round-fistp", "x87: FLD, FISTP (64-bit integer), FWAIT", routes::X87RoundFistp, ""},
+    {"sse2-round-cvtsd2si", "SSE2: CVTSS2SD, CVTSD2SI (64-bit integer)", routes::Sse2RoundCvtsd2si, kInt64Note},
+    {"sse-round-cvtss2si", "SSE: CVTSS2SI (64-bit integer)", routes::SseRoundCvtss2si, kInt64Note},
+    {"x87-trunc-fisttp", "x87: FLD, FISTTP (64-bit integer)", routes::X87TruncFisttp, kSse3Note},
+    {"x87-trunc-fistp-toward-zero", "x87: FNSTCW, FLDCW toward zero, FLD, FISTP (64-bit integer), FLDCW, FWAIT",
+     routes::X87TruncFistpTowardZero, ""},
+    {"sse2-trunc-cvttsd2si", "SSE2: CVTSS2SD, CVTTSD2SI (64-bit integer)", routes::Sse2TruncCvttsd2si, kInt64Note},
+    {"sse-trunc-cvttss2si", "SSE: CVTTSS2SI (64-bit integer)", routes::SseTruncCvttss2si, kInt64Note},
+    {"x87-frac-frndint", "x87: FLD, FLDCW toward zero, FRNDINT, FSUBRP, FLDCW, FSTP", routes::X87FracFrndint, ""},
+    {"sse2-frac-clear-bits", "SSE2: CVTSS2SD, fraction bits cleared, SUBSD, CVTSD2SS", routes::Sse2FracClearBits,
+     ""},
+    {"sse2-frac-cvttsd2si", "SSE2: CVTSS2SD, CVTTSD2SI, CVTSI2SD, SUBSD, CVTSD2SS (below 2^52; x - x above)",
+     routes::Sse2FracCvttsd2si, kInt64Note},
+    {"lock-xadd", "LOCK XADD of 1 on the word, one call per slot", routes::LockXaddIncrement, ""},
+};
+
+// Rows by kind ordinal, columns by profile: 3.2.2 x86-64, 2.6.4 x86-64,
+// 3.2.2 i386, 2.6.4 i386.
+using Row = std::array<R, kProfileCount>;
+constexpr Row kTable[kKindCount] = {
+    /* 0  dck_MultiplyByPi        */ {kMulPiDouble, kMulFldpiDouble, kMulFldpiX87, kMulFldpiX87},
+    /* 1  dck_mulPiConst          */ {kMulPiDouble, kMulPiDouble, kMulPiExtendedX87, kMulPiExtendedX87},
+    /* 2  dck_mulPiConstWTypecast */ {kMulPiSingle, kMulPiSingle, kMulPiSingle, kMulPiSingle},
+    /* 3  dck_one_div_x           */ {kOneDivX, kOneDivX, kOneDivX, kOneDivX},
+    /* 4  dck_sin                 */ {kSinSoftware, kSinX87Double, kSinX87Single, kSinX87Single},
+    /* 5  dck_bd_sin              */ {kQuickSineFracCvttsd2si, kQuickSineFracClearBits, kQuickSineX87Frac, kQuickSineX87Frac},
+    /* 6  dck_sqrt                */ {kSqrtSse, kSqrtDouble, kSqrtSse, kSqrtX87},
+    /* 7  dck_one_div_sqrt        */ {kOneDivSqrtSse, kOneDivSqrtDouble, kOneDivSqrtSse, kOneDivSqrtX87},
+    /* 8  dck_sse_one_div_sqrt    */ {kNone, kNone, kPackedOneDivSqrt, kPackedOneDivSqrt},
+    /* 9  dck_sse_rsqrtps         */ {kNone, kNone, kPackedRsqrt, kPackedRsqrt},
+    /* 10 dck_exp                 */ {kNone, kNone, kNone, kNone},
+    /* 11 dck_interlocked         */ {kLockXadd, kLockXadd, kLockXadd, kLockXadd},
+    /* 12 dck_frac                */ {kFracCvttsd2si, kFracClearBits, kFracFrndint, kFracFrndint},
+    /* 13 dck_mul                 */ {kMul09999, kMul09999, kMul09999, kMul09999},
+    /* 14 dck_mulWTypecast        */ {kMul09999, kMul09999, kMul09999, kMul09999},
+    /* 15 dck_round               */ {kRoundCvtss2si, kRoundCvtsd2si, kRoundFistp, kRoundFistp},
+    /* 16 dck_trunc               */ {kTruncCvttss2si, kTruncCvttsd2si, kTruncFisttp, kTruncFistpTowardZero},
+    /* 17 dck_tricky_sin          */ {kQuickSineCvttss2si, kQuickSineCvttsd2si, kQuickSineFisttp, kQuickSineFistpTowardZero},
+};
+
+constexpr R RouteIndex(TDeterministicCheckKind kind, Profile profile) {
+  return kTable[static_cast<int>(kind)][static_cast<int>(profile)];
+}
+
+}  // namespace
+
+std::span<const Route> AllRoutes() { return kRoutes; }
+
+const Route* RouteFor(TDeterministicCheckKind kind, Profile profile) {
+  if (static_cast<int>(kind) >= kKindCount) return nullptr;
+  const R index = RouteIndex(kind, profile);
+  return index == kNone ? nullptr : &kRoutes[index];
+}
+
+const Route* RouteNamed(std::string_view name) {
+  for (const Route& route : kRoutes)
+    if (route.name == name) return &route;
+  return nullptr;
+}
+
+// velmora's own column, fixed when it is compiled.
+FormulaFn Formula(TDeterministicCheckKind kind) {
+  if (static_cast<int>(kind) >= kKindCount) return nullptr;
+  const R index = RouteIndex(kind, kBuildProfile);
+  return index == kNone ? nullptr : kRoutes[index].formula;
+}
+
+}  // namespace velmora

@@ -1,0 +1,35 @@
+// The route registry: every route of the four reference builds with its name
+// and instructions, and which route each profile takes for each kind. The
+// tools list it and run any route; `velmora` reads only its own profile's
+// column, through Formula().
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+#include "profile/profile.h"
+#include "routes/formula.h"
+
+namespace velmora {
+
+struct Route {
+  std::string_view name;          // "x87-sin-single"
+  std::string_view instructions;  // one line: "x87: FLD (single), FSIN, FSTP (single)"
+  FormulaFn formula;
+  // What a user must know beyond the instructions, or empty: an instruction
+  // some processors lack, bits that depend on the processor model.
+  std::string_view note;
+};
+
+// Every route, each once, in the order of the registry.
+std::span<const Route> AllRoutes();
+
+// The route the profile's reference build takes for the kind; nullptr where
+// that build has no formula for it.
+const Route* RouteFor(TDeterministicCheckKind kind, Profile profile);
+
+// nullptr for a name that is not a route's.
+const Route* RouteNamed(std::string_view name);
+
+}  // namespace velmora

@@ -1,0 +1,62 @@
+// Every formula route of the four reference builds, one function each, all
+// with the formula signature. A route is named for its instructions, not for
+// a kind or a profile: kinds and profiles that run the same instructions share
+// one function, and the profile tables (profile_tables.cpp) say which route a
+// kind takes in which profile.
+//
+// Every build holds every route: the x87 routes run in 64-bit mode too and
+// the SSE2 routes in the i386 builds, so that the tools can set any two of
+// them side by side in one binary.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::routes {
+
+// --- x87 (x87_routes.cpp) -------------------------------------------------
+void X87MulByFldpi(uint32_t* slots, uint32_t h, const float* ones);
+void X87MulByPiExtended(uint32_t* slots, uint32_t h, const float* ones);
+void Sse2MulByFldpiDouble(uint32_t* slots, uint32_t h, const float* ones);
+void X87Sqrt(uint32_t* slots, uint32_t h, const float* ones);
+void X87OneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
+void X87SinOfSingle(uint32_t* slots, uint32_t h, const float* ones);
+void X87SinOfDouble(uint32_t* slots, uint32_t h, const float* ones);
+void X87RoundFistp(uint32_t* slots, uint32_t h, const float* ones);
+void X87TruncFisttp(uint32_t* slots, uint32_t h, const float* ones);
+void X87TruncFistpTowardZero(uint32_t* slots, uint32_t h, const float* ones);
+void X87FracFrndint(uint32_t* slots, uint32_t h, const float* ones);
+void QuickSineX87Frac(uint32_t* slots, uint32_t h, const float* ones);
+void QuickSineFisttp(uint32_t* slots, uint32_t h, const float* ones);
+void QuickSineFistpTowardZero(uint32_t* slots, uint32_t h, const float* ones);
+
+// --- SSE and SSE2, scalar (sse_routes.cpp) ---------------------------------
+void SseMulByPiSingle(uint32_t* slots, uint32_t h, const float* ones);
+void SseMulBy09999(uint32_t* slots, uint32_t h, const float* ones);
+void SseOneDivX(uint32_t* slots, uint32_t h, const float* ones);
+void Sse2MulByPiDouble(uint32_t* slots, uint32_t h, const float* ones);
+void SseSqrt(uint32_t* slots, uint32_t h, const float* ones);
+void Sse2SqrtDouble(uint32_t* slots, uint32_t h, const float* ones);
+void SseOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
+void Sse2OneDivSqrtDouble(uint32_t* slots, uint32_t h, const float* ones);
+void SseRoundCvtss2si(uint32_t* slots, uint32_t h, const float* ones);
+void Sse2RoundCvtsd2si(uint32_t* slots, uint32_t h, const float* ones);
+void SseTruncCvttss2si(uint32_t* slots, uint32_t h, const float* ones);
+void Sse2TruncCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
+void Sse2FracClearBits(uint32_t* slots, uint32_t h, const float* ones);
+void Sse2FracCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
+void QuickSineFracClearBits(uint32_t* slots, uint32_t h, const float* ones);
+void QuickSineFracCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
+void QuickSineCvttss2si(uint32_t* slots, uint32_t h, const float* ones);
+void QuickSineCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
+
+// --- SSE, packed four-lane (sse_packed_routes.cpp) ------------------------
+void SsePackedOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
+void SsePackedRsqrt(uint32_t* slots, uint32_t h, const float* ones);
+
+// --- plain C++ double (software_routes.cpp) -------------------------------
+void SoftwareSine(uint32_t* slots, uint32_t h, const float* ones);
+
+// --- integer (integer_routes.cpp) -----------------------------------------
+void LockXaddIncrement(uint32_t* slots, uint32_t h, const float* ones);
+
+}  // namespace velmora::routes
