@@ -40,4 +40,28 @@ int ReadStdinByte();
 // ending the process silently.
 void PrepareStdout();
 
+// --- for velmora-locate, the tool that runs many checks at once ------------
+
+// True when standard error is a terminal (a console on Windows): only then is
+// a progress line redrawn in place there.
+bool IsStderrTerminal();
+
+// Why the user wants the program to stop before its work is done.
+enum class StopCause : uint8_t {
+  kNone,
+  kInterrupt,     // Ctrl-C, Ctrl-Break, SIGTERM, the console window closed
+  kOutputClosed,  // standard output is a pipe whose reader has gone
+};
+
+// From here on an interrupt or a write into a pipe without a reader no longer
+// ends the process at once: it is recorded for RequestedStop, which the
+// program polls, so that it can remove half-written files and say what it
+// did. A second Ctrl-C ends the process as usual (Linux).
+void InstallStopRequests();
+StopCause RequestedStop();
+
+// True when standard output is a pipe (or socket) whose reader has gone. A
+// program that writes only at its end would otherwise learn that only then.
+bool StdoutReaderGone();
+
 }  // namespace velmora::platform

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -18,6 +19,10 @@ namespace {
 
 int g_lastOutputErrno = 0;
 int g_niceBeforeRaise = 0;
+
+// Written by the signal handlers: a lock-free atomic is safe there.
+std::atomic<uint8_t> g_stopCause{static_cast<uint8_t>(StopCause::kNone)};
+static_assert(std::atomic<uint8_t>::is_always_lock_free);
 
 // The thread, not the process: setpriority on a thread id changes only it.
 id_t CurrentThreadId() { return static_cast<id_t>(syscall(SYS_gettid)); }
@@ -120,6 +125,52 @@ void PrepareStdout() {
   // Without this a vanished pipe reader kills the process silently; with it
   // the write fails with EPIPE and the program says so.
   signal(SIGPIPE, SIG_IGN);
+}
+
+bool IsStderrTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+namespace {
+
+void RecordStop(int signalNumber) {
+  const StopCause cause = signalNumber == SIGPIPE ? StopCause::kOutputClosed : StopCause::kInterrupt;
+  // An interrupt outranks a closed pipe: the user asked for it.
+  uint8_t expected = static_cast<uint8_t>(StopCause::kNone);
+  if (!g_stopCause.compare_exchange_strong(expected, static_cast<uint8_t>(cause)) &&
+      cause == StopCause::kInterrupt) {
+    g_stopCause.store(static_cast<uint8_t>(cause));
+  }
+}
+
+void Install(int signalNumber, int flags) {
+  struct sigaction action {};
+  action.sa_handler = RecordStop;
+  sigemptyset(&action.sa_mask);
+  // SA_RESTART: a read or write that the signal interrupts goes on; the
+  // program notices the request at its next poll.
+  action.sa_flags = SA_RESTART | flags;
+  sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallStopRequests() {
+  // SA_RESETHAND: the first Ctrl-C asks, a second one ends the process even
+  // if the program were stuck.
+  Install(SIGINT, SA_RESETHAND);
+  Install(SIGTERM, SA_RESETHAND);
+  // Kept for good: every later write into the dead pipe fails with EPIPE
+  // instead of ending the process before it has cleaned up.
+  Install(SIGPIPE, 0);
+}
+
+StopCause RequestedStop() { return static_cast<StopCause>(g_stopCause.load()); }
+
+bool StdoutReaderGone() {
+  // A pipe without a reader polls as an error, a socket as hung up; files and
+  // terminals are always writable and report neither.
+  pollfd state{STDOUT_FILENO, 0, 0};
+  if (poll(&state, 1, 0) <= 0) return false;
+  return (state.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 }  // namespace velmora::platform

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -13,6 +14,9 @@ namespace velmora::platform {
 namespace {
 
 DWORD g_lastOutputError = ERROR_SUCCESS;
+
+// Written by the console's control handler, which runs on a thread of its own.
+std::atomic<uint8_t> g_stopCause{static_cast<uint8_t>(StopCause::kNone)};
 
 // A process started without a standard handle gets NULL, a failed lookup
 // INVALID_HANDLE_VALUE; neither may be handed to WriteFile or ReadFile.
@@ -106,5 +110,48 @@ int ReadStdinByte() {
 // Windows has no signal for a pipe whose reader is gone: WriteFile simply
 // fails (ERROR_NO_DATA) and the program reports it. Nothing to prepare.
 void PrepareStdout() {}
+
+bool IsStderrTerminal() {
+  // Only a console has a console mode; a pipe or a file does not.
+  DWORD mode = 0;
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  return Usable(err) && GetConsoleMode(err, &mode) != 0;
+}
+
+namespace {
+
+BOOL WINAPI RecordStop(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      g_stopCause.store(static_cast<uint8_t>(StopCause::kInterrupt));
+      // Handled: the process is not ended here. For a closed window Windows
+      // ends it a few seconds later anyway, time enough to remove files.
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+// Windows has no signal for a pipe whose reader is gone (see PrepareStdout);
+// StdoutReaderGone asks instead.
+void InstallStopRequests() { SetConsoleCtrlHandler(RecordStop, TRUE); }
+
+StopCause RequestedStop() { return static_cast<StopCause>(g_stopCause.load()); }
+
+bool StdoutReaderGone() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!Usable(out) || GetFileType(out) != FILE_TYPE_PIPE) return false;
+  // A write of no bytes into a pipe whose reader has closed its end fails
+  // (ERROR_NO_DATA, or ERROR_BROKEN_PIPE); into a live pipe it succeeds and
+  // sends nothing.
+  DWORD written = 0;
+  if (WriteFile(out, "", 0, &written, nullptr)) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+}
 
 }  // namespace velmora::platform
