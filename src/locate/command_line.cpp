@@ -1,0 +1,211 @@
+#include "locate/command_line.h"
+
+#include <charconv>
+
+#include "checks/range_walk.h"
+#include "profile/build_profile.h"
+
+namespace velmora::locate {
+namespace {
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
+// A whole decimal number without sign or blanks, within [low, high].
+std::optional<uint64_t> WholeNumber(std::string_view text, uint64_t low, uint64_t high) {
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+Profile ParseProfile(std::string_view name, std::string_view context) {
+  if (const auto profile = ProfileFromName(name)) return *profile;
+  std::string where = context.empty() ? "" : " in " + Quoted(context);
+  throw UsageError("unknown profile " + Quoted(name) + where + ": give " + ProfileChoices());
+}
+
+std::string ProfilesWithRoute(TDeterministicCheckKind kind) {
+  std::vector<std::string_view> names;
+  for (Profile p : kAllProfiles)
+    if (RouteFor(kind, p) != nullptr) names.push_back(ProfileName(p));
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+Side ParseSide(std::string_view operand, Profile buildProfile) {
+  const size_t at = operand.rfind('@');
+  const std::string_view kindName = operand.substr(0, at);
+  const auto kind = KindNamed(kindName);
+  if (!kind)
+    throw UsageError("unknown kind " + Quoted(kindName) + ": give one of the dck_ names that velmora-locate routes lists");
+  const Profile profile = at == std::string_view::npos ? buildProfile : ParseProfile(operand.substr(at + 1), operand);
+  const Route* route = RouteFor(*kind, profile);
+  if (route == nullptr) {
+    const std::string others = ProfilesWithRoute(*kind);
+    throw UsageError(std::string(KindName(*kind)) + " has no route in profile " + std::string(ProfileName(profile)) +
+                     (others.empty() ? "; it has none in any profile" : "; it has one in " + others));
+  }
+  return {*kind, profile, route};
+}
+
+std::string SideName(const Side& side) {
+  return std::string(KindName(side.kind)) + "@" + std::string(ProfileName(side.profile));
+}
+
+std::string WalkText(TDeterministicCheckKind kind) {
+  const CheckRange r = WalkedRange(Range(kind));
+  std::string text = "exponents " + std::to_string(r.FirstExponent) + " to " + std::to_string(r.LastExponent);
+  if (r.LastLimit != r.MantissaCount) text += " (the last one to mantissa " + std::to_string(r.LastLimit) + ")";
+  text += r.LastSign == 0 ? ", sign +" : ", signs + and -";
+  return text;
+}
+
+// The options of one subcommand, in any order among its operands.
+struct Options {
+  std::vector<std::string> operands;
+  std::optional<std::string> workers;
+  std::optional<std::string> limit;
+  std::optional<std::string> tsv;
+  bool profiles = false;
+  bool help = false;
+};
+
+Options SplitOptions(const std::vector<std::string>& args, std::string_view subcommand) {
+  Options options;
+  auto valueOf = [&](size_t& i, std::string_view name, std::string_view what) {
+    const std::string& arg = args[i];
+    if (arg.size() > name.size()) return arg.substr(name.size() + (arg[name.size()] == '=' ? 1 : 0));
+    if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs " + std::string(what));
+    return args[++i];
+  };
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
+    } else if (arg.starts_with("-j")) {
+      options.workers = valueOf(i, "-j", "a number of workers");
+    } else if (arg == "--limit" || arg.starts_with("--limit=")) {
+      options.limit = valueOf(i, "--limit", "a number of inputs to list");
+    } else if (arg == "--tsv" || arg.starts_with("--tsv=")) {
+      options.tsv = valueOf(i, "--tsv", "a file name");
+      if (options.tsv->empty()) throw UsageError("--tsv needs a file name");
+    } else if (arg == "--profiles") {
+      options.profiles = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      const std::string allowed = subcommand == "diff" ? "diff takes --limit N, --tsv FILE, -j N and --profiles"
+                                  : subcommand == "sums" ? "sums takes -j N"
+                                                         : "routes takes no option";
+      throw UsageError("unknown option " + Quoted(arg) + ": " + allowed);
+    } else {
+      options.operands.push_back(arg);
+    }
+  }
+  return options;
+}
+
+unsigned Workers(const Options& options, unsigned defaultWorkers) {
+  if (!options.workers) return defaultWorkers == 0 ? 1 : (defaultWorkers > kMaxWorkers ? kMaxWorkers : defaultWorkers);
+  const auto n = WholeNumber(*options.workers, 1, kMaxWorkers);
+  if (!n)
+    throw UsageError("-j needs a whole number of workers from 1 to " + std::to_string(kMaxWorkers) + ", not " +
+                     Quoted(*options.workers));
+  return static_cast<unsigned>(*n);
+}
+
+DiffCommand ParseDiff(const Options& options, unsigned workers) {
+  const auto& operands = options.operands;
+  if (operands.size() < 2)
+    throw UsageError(std::string("diff needs two operands KIND[@PROFILE], got ") +
+                     (operands.empty() ? "none" : "one"));
+  if (operands.size() > 2)
+    throw UsageError("diff takes two operands KIND[@PROFILE], not a third " + Quoted(operands[2]));
+  DiffCommand diff;
+  diff.a = ParseSide(operands[0], kBuildProfile);
+  diff.b = ParseSide(operands[1], kBuildProfile);
+  if (!SameWalk(diff.a.kind, diff.b.kind))
+    throw UsageError(SideName(diff.a) + " walks " + WalkText(diff.a.kind) + " but " + SideName(diff.b) + " walks " +
+                     WalkText(diff.b.kind) + ": the two sides must walk the same range");
+  if (options.limit) {
+    const auto n = WholeNumber(*options.limit, 0, UINT64_MAX);
+    if (!n) throw UsageError("--limit needs a whole number of inputs to list, not " + Quoted(*options.limit));
+    diff.limit = *n;
+  }
+  diff.tsv = options.tsv;
+  diff.workers = workers;
+  return diff;
+}
+
+ProfilesCommand ParseProfiles(const Options& options, unsigned workers) {
+  if (options.limit || options.tsv)
+    throw UsageError("--limit and --tsv list the inputs of one pair of kinds; diff --profiles takes only -j N");
+  const auto& operands = options.operands;
+  if (operands.size() != 2)
+    throw UsageError("diff --profiles needs two profiles, got " + std::to_string(operands.size()) + ": give two of " +
+                     ProfileChoices());
+  return {ParseProfile(operands[0], ""), ParseProfile(operands[1], ""), workers};
+}
+
+}  // namespace
+
+std::optional<TDeterministicCheckKind> KindNamed(std::string_view name) {
+  for (int k = 0; k < kKindCount; ++k) {
+    const auto kind = static_cast<TDeterministicCheckKind>(k);
+    if (KindName(kind) == name) return kind;
+  }
+  return std::nullopt;
+}
+
+std::string ProfileChoices() {
+  std::string text;
+  for (int i = 0; i < kProfileCount; ++i) {
+    if (i != 0) text += i + 1 == kProfileCount ? " or " : ", ";
+    text += ProfileName(kAllProfiles[i]);
+  }
+  return text;
+}
+
+bool SameWalk(TDeterministicCheckKind a, TDeterministicCheckKind b) {
+  const CheckRange x = WalkedRange(Range(a));
+  const CheckRange y = WalkedRange(Range(b));
+  return x.FirstExponent == y.FirstExponent && x.LastExponent == y.LastExponent && x.LastSign == y.LastSign &&
+         x.MantissaCount == y.MantissaCount && x.LastLimit == y.LastLimit;
+}
+
+Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultWorkers) {
+  if (args.empty()) throw UsageError("no subcommand: give routes, diff or sums (--help shows how)");
+  const std::string& subcommand = args[0];
+  if (subcommand == "-h" || subcommand == "--help") return HelpCommand{};
+  if (subcommand != "routes" && subcommand != "diff" && subcommand != "sums")
+    throw UsageError("unknown subcommand " + Quoted(subcommand) + ": give routes, diff or sums");
+
+  const Options options = SplitOptions(args, subcommand);
+  if (options.help) return HelpCommand{};
+  if (subcommand == "routes") {
+    if (!options.operands.empty()) throw UsageError("routes takes no operand, not " + Quoted(options.operands[0]));
+    if (options.workers || options.limit || options.tsv || options.profiles)
+      throw UsageError("routes takes no option");
+    return RoutesCommand{};
+  }
+  const unsigned workers = Workers(options, defaultWorkers);
+  if (subcommand == "sums") {
+    if (options.limit || options.tsv || options.profiles) throw UsageError("sums takes only -j N");
+    if (options.operands.size() > 1)
+      throw UsageError("sums takes one profile at most, not a second " + Quoted(options.operands[1]));
+    const Profile profile = options.operands.empty() ? kBuildProfile : ParseProfile(options.operands[0], "");
+    return SumsCommand{profile, workers};
+  }
+  if (options.profiles) return ParseProfiles(options, workers);
+  return ParseDiff(options, workers);
+}
+
+}  // namespace velmora::locate

@@ -1,0 +1,70 @@
+// velmora-locate's command line:
+//   routes
+//   diff A B [--limit N] [--tsv FILE] [-j N]      A, B: KIND[@PROFILE]
+//   diff --profiles P Q [-j N]
+//   sums [PROFILE] [-j N]
+//   --help
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "profile/profile.h"
+#include "routes/route_registry.h"
+
+namespace velmora::locate {
+
+// A command line that asks for nothing the tool can do: one line, naming
+// the valid choices where there are few.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr unsigned kMaxWorkers = 4096;
+
+// One side of a diff: a kind in a profile, and the route that profile takes.
+struct Side {
+  TDeterministicCheckKind kind;
+  Profile profile;
+  const Route* route;  // never null
+};
+
+struct HelpCommand {};
+struct RoutesCommand {};
+struct DiffCommand {
+  Side a;
+  Side b;
+  uint64_t limit = 20;
+  std::optional<std::string> tsv;
+  unsigned workers = 1;
+};
+struct ProfilesCommand {
+  Profile a;
+  Profile b;
+  unsigned workers = 1;
+};
+struct SumsCommand {
+  Profile profile;
+  unsigned workers = 1;
+};
+using Command = std::variant<HelpCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand>;
+
+// `args` without the program name; `defaultWorkers` is the -j of a command
+// line without one (the hardware threads). Throws UsageError.
+Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultWorkers);
+
+std::optional<TDeterministicCheckKind> KindNamed(std::string_view name);
+
+// "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386"
+std::string ProfileChoices();
+
+// Whether two kinds walk the same inputs in the same batches.
+bool SameWalk(TDeterministicCheckKind a, TDeterministicCheckKind b);
+
+}  // namespace velmora::locate

@@ -1,0 +1,193 @@
+#include "locate/diff_engine.h"
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "checks/batch_fill.h"
+#include "checks/range_walk.h"
+#include "locate/difference_file.h"
+#include "locate/work_pool.h"
+
+namespace velmora::locate {
+namespace {
+
+struct SliceRef {
+  size_t job;
+  uint32_t exponent;
+  uint32_t sign;
+};
+
+struct SliceResult {
+  uint64_t values = 0;
+  uint64_t differing = 0;
+  Histogram histogram;
+  std::vector<Difference> first;
+  bool hasPart = false;
+};
+
+// What one worker owns for the whole run: its two batches side by side, the
+// ones block of the packed routes, and its progress count on a cache line of
+// its own (the calling thread reads it; no other worker writes near it).
+struct alignas(64) Worker {
+  uint32_t a[BatchSize];
+  uint32_t b[BatchSize];
+  float ones[4];
+  alignas(64) std::atomic<uint64_t> valuesDone{0};
+};
+
+class Engine {
+ public:
+  Engine(std::span<const DiffJob> jobs, const DiffRun& run) : jobs_(jobs), run_(run), listFull_(jobs.size()) {
+    for (const DiffJob& job : jobs) {
+      walked_.push_back(WalkedRange(job.range));
+      const CheckRange& range = walked_.back();
+      for (uint32_t e = range.FirstExponent; e <= range.LastExponent; ++e)
+        for (uint32_t s = 0; s <= range.LastSign; ++s) slices_.push_back({static_cast<size_t>(&job - jobs.data()), e, s});
+      total_ += ValuesWalked(job.range);
+    }
+    results_.resize(slices_.size());
+    for (auto& full : listFull_) full.store(run.limit == 0);
+  }
+
+  DiffResult Run() {
+    const unsigned count = run_.workers < slices_.size() ? run_.workers : static_cast<unsigned>(slices_.size());
+    workers_.reserve(count);
+    for (unsigned w = 0; w < count; ++w) {
+      workers_.push_back(std::make_unique<Worker>());
+      for (float& one : workers_.back()->ones) one = 1.0f;
+    }
+
+    DiffResult result;
+    result.outcomes.resize(jobs_.size());
+    PoolWork work;
+    work.items = slices_.size();
+    work.workers = count;
+    work.run = [this](size_t item, unsigned worker, const std::atomic<bool>& stop) {
+      return WalkSlice(item, *workers_[worker], stop);
+    };
+    work.merge = [this, &result](size_t item) { Merge(item, result.outcomes[slices_[item].job]); };
+    work.shouldStop = run_.shouldStop;
+    work.tick = [this] {
+      if (run_.progress) run_.progress(ValuesDone(), total_);
+    };
+    result.complete = RunPool(work) == PoolEnd::kDone;
+    if (result.complete && run_.progress) run_.progress(total_, total_);
+    return result;
+  }
+
+ private:
+  uint64_t ValuesDone() const {
+    uint64_t done = 0;
+    for (const auto& worker : workers_) done += worker->valuesDone.load(std::memory_order_relaxed);
+    return done;
+  }
+
+  bool WalkSlice(size_t item, Worker& worker, const std::atomic<bool>& stop) {
+    const SliceRef& ref = slices_[item];
+    const DiffJob& job = jobs_[ref.job];
+    const CheckRange& walked = walked_[ref.job];
+    SliceResult& out = results_[item];
+
+    // The walk of this exponent alone; the batches of the other sign are
+    // passed over. Same batches, same order, same short tails as velmora.
+    CheckRange one = walked;
+    one.FirstExponent = one.LastExponent = ref.exponent;
+    if (ref.exponent != walked.LastExponent) one.LastLimit = walked.MantissaCount;
+
+    std::optional<DifferenceFile::SliceLines> lines;
+    if (run_.tsv != nullptr) lines.emplace(*run_.tsv, item);
+    const std::atomic<bool>& listFull = listFull_[ref.job];
+    const uint64_t limit = run_.limit;
+
+    const bool walkedAll = WalkBatches(one, [&](uint32_t exponent, uint32_t sign, uint32_t done, uint32_t h) {
+      if (sign != ref.sign) return true;
+      if (stop.load(std::memory_order_relaxed)) return false;
+      const uint32_t high = (exponent << 23) | (sign << 31);
+      FillBatch(worker.a, high, done, h);
+      std::memcpy(worker.b, worker.a, static_cast<size_t>(h) * 4);
+      job.a(worker.a, h, worker.ones);
+      job.b(worker.b, h, worker.ones);
+
+      auto record = [&](uint32_t l) {
+        const Distance distance = DistanceOf(worker.a[l], worker.b[l], job.distanceType);
+        const uint32_t input = high | ((done + l) & 0x7FFFFFu);
+        out.histogram.Add(distance);
+        ++out.differing;
+        if (out.first.size() < limit && !listFull.load(std::memory_order_relaxed))
+          out.first.push_back({input, worker.a[l], worker.b[l]});
+        if (lines) lines->Add(input, worker.a[l], worker.b[l], distance);
+      };
+      // Four words per compare; most batches of most pairs have no
+      // difference at all, and the scan then costs a fraction of a cycle
+      // per value.
+      uint32_t l = 0;
+      for (; l + 4 <= h; l += 4) {
+        const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(worker.a + l));
+        const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(worker.b + l));
+        const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)));
+        if (equal != 0xF)
+          for (uint32_t k = 0; k < 4; ++k)
+            if ((equal & (1 << k)) == 0) record(l + k);
+      }
+      for (; l < h; ++l)
+        if (worker.a[l] != worker.b[l]) record(l);
+
+      out.values += h;
+      worker.valuesDone.store(worker.valuesDone.load(std::memory_order_relaxed) + h, std::memory_order_relaxed);
+      return true;
+    });
+    if (!walkedAll) return false;
+    if (lines) {
+      lines->Finish();
+      out.hasPart = lines->HasPart();
+    }
+    return true;
+  }
+
+  void Merge(size_t item, DiffOutcome& outcome) {
+    const SliceRef& ref = slices_[item];
+    SliceResult& slice = results_[item];
+    outcome.values += slice.values;
+    outcome.differing += slice.differing;
+    outcome.histogram.Merge(slice.histogram);
+    if (slice.differing != 0) outcome.slices.push_back({ref.exponent, ref.sign, slice.values, slice.differing});
+    for (const Difference& d : slice.first) {
+      if (outcome.first.size() >= run_.limit) break;
+      outcome.first.push_back(d);
+    }
+    if (outcome.first.size() >= run_.limit) listFull_[ref.job].store(true, std::memory_order_relaxed);
+    std::vector<Difference>().swap(slice.first);
+    if (slice.hasPart) run_.tsv->AppendPart(item);
+  }
+
+  std::span<const DiffJob> jobs_;
+  const DiffRun& run_;
+  std::vector<CheckRange> walked_;
+  std::vector<SliceRef> slices_;
+  std::vector<SliceResult> results_;
+  std::vector<std::atomic<bool>> listFull_;  // by job: the merged list has `limit` entries
+  std::vector<std::unique_ptr<Worker>> workers_;
+  uint64_t total_ = 0;
+};
+
+}  // namespace
+
+uint64_t ValuesWalked(const CheckRange& range) {
+  uint64_t values = 0;
+  WalkBatches(WalkedRange(range), [&](uint32_t, uint32_t, uint32_t, uint32_t h) {
+    values += h;
+    return true;
+  });
+  return values;
+}
+
+DiffResult RunDiffs(std::span<const DiffJob> jobs, const DiffRun& run) {
+  Engine engine(jobs, run);
+  return engine.Run();
+}
+
+}  // namespace velmora::locate

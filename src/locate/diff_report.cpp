@@ -1,0 +1,145 @@
+#include "locate/diff_report.h"
+
+#include <cstdio>
+
+#include "checks/range_walk.h"
+#include "locate/kind_results.h"
+#include "locate/number_text.h"
+#include "profile/build_identity.h"
+#include "profile/build_profile.h"
+
+namespace velmora::locate {
+namespace {
+
+std::string Hex6(uint32_t mantissa) { return "0x" + Hex8(mantissa).substr(2); }
+
+std::string Padded(std::string text, size_t width, bool right = false) {
+  if (text.size() >= width) return text + " ";
+  const std::string pad(width - text.size(), ' ');
+  return right ? pad + text : text + pad;
+}
+
+std::string Ulps(uint64_t n, ResultType type) {
+  if (type == ResultType::kInteger) return std::to_string(n);
+  return std::to_string(n) + (n == 1 ? " ulp" : " ulps");
+}
+
+std::string BinText(int bin, ResultType type) {
+  if (BinLow(bin) == BinHigh(bin)) return Ulps(BinLow(bin), type);
+  return std::to_string(BinLow(bin)) + " to " + Ulps(BinHigh(bin), type);
+}
+
+std::string SideLine(char label, const Side& side) {
+  std::string line(1, label);
+  line += ": " + std::string(KindName(side.kind)) + "@" + std::string(ProfileName(side.profile)) + ", route " +
+          std::string(side.route->name) + ": " + std::string(side.route->instructions) + "\n";
+  if (!side.route->note.empty()) line += "   note: " + std::string(side.route->note) + "\n";
+  return line;
+}
+
+std::string ExponentText(uint32_t exponent) {
+  // Exponent field 0 is not walked by any kind; 255 neither.
+  return std::to_string(exponent) + " (2^" + std::to_string(static_cast<int>(exponent) - 127) + ")";
+}
+
+std::string WordText(uint32_t bits, ResultType type) { return "0x" + Hex8(bits) + " " + ValueText(bits, type); }
+
+}  // namespace
+
+std::string ToolBuildText() {
+  return std::string("velmora-locate, built using ") + ToolchainFamily() + " " + ToolchainRelease() + " for " +
+         TargetOS() + " " + TargetCPU() + "; this build's profile is " + std::string(ProfileName(kBuildProfile));
+}
+
+std::string RangeText(const CheckRange& catalogued) {
+  const CheckRange r = WalkedRange(catalogued);
+  std::string text = "exponents " + std::to_string(r.FirstExponent) + " to " + std::to_string(r.LastExponent);
+  text += r.LastSign == 0 ? ", sign +" : ", signs + and -";
+  text += ", mantissas 0x000000 to " + Hex6(r.MantissaCount - 1);
+  if (r.LastLimit != r.MantissaCount)
+    text += " (" + Hex6(r.LastLimit - 1) + " at exponent " + std::to_string(r.LastExponent) + ")";
+  const uint32_t first = r.FirstExponent << 23;
+  const uint32_t last = (r.LastExponent << 23) | (r.LastLimit - 1);
+  text += ": inputs 0x" + Hex8(first) + " to 0x" + Hex8(last);
+  if (r.LastSign != 0) text += " and 0x" + Hex8(first | 0x80000000u) + " to 0x" + Hex8(last | 0x80000000u);
+  text += ", " + std::to_string(ValuesWalked(catalogued)) + " values";
+  return text;
+}
+
+std::string DiffHeader(const Side& a, const Side& b, const std::string& processorLine) {
+  std::string text = SideLine('A', a) + SideLine('B', b);
+  text += "range: " + RangeText(Range(a.kind)) + "\n";
+  text += DistanceTypeOf(a.kind, b.kind) == ResultType::kInteger
+              ? "results: 32-bit integers; distance |A - B|\n"
+              : "results: singles; distance in ulps (the two as integers ordered like the floats)\n";
+  text += "processor: " + processorLine + "\n";
+  text += "build: " + ToolBuildText() + "\n";
+  return text;
+}
+
+std::string DiffBody(const DiffOutcome& outcome, const BodyTypes& types, uint64_t limit) {
+  std::string text;
+  if (outcome.differing == 0) return text;
+  const Histogram& h = outcome.histogram;
+
+  text += "\n" + Padded("distance", 26) + Padded("inputs", 14, true) + "\n";
+  for (int bin = 1; bin < kBinCount; ++bin)
+    if (h.bins[bin] != 0) text += Padded(BinText(bin, types.distance), 26) + Padded(std::to_string(h.bins[bin]), 14, true) + "\n";
+  const std::pair<const char*, uint64_t> classes[] = {
+      {"+0 vs -0", h.signedZeros}, {"NaN vs number", h.nanVsNumber}, {"NaN vs NaN, other bits", h.nanPayloads}};
+  for (const auto& [name, count] : classes)
+    if (count != 0) text += Padded(name, 26) + Padded(std::to_string(count), 14, true) + "\n";
+  text += "largest distance: " + LargestText(h, types.distance) + "\n";
+
+  text += "\n" + Padded("exponent", 16) + Padded("sign", 6) + Padded("inputs", 14, true) + Padded("of", 14, true) + "\n";
+  for (const SliceCount& s : outcome.slices)
+    text += Padded(ExponentText(s.exponent), 16) + Padded(s.sign == 0 ? "+" : "-", 6) +
+            Padded(std::to_string(s.differing), 14, true) + Padded(std::to_string(s.values), 14, true) + "\n";
+
+  if (limit != 0 && !outcome.first.empty()) {
+    text += "\n";
+    text += outcome.first.size() == outcome.differing
+                ? (outcome.differing == 1 ? std::string("the differing input:\n")
+                                          : "all " + std::to_string(outcome.differing) + " differing inputs:\n")
+                : "the first " + std::to_string(outcome.first.size()) + " of " + std::to_string(outcome.differing) +
+                      " differing inputs:\n";
+    text += Padded("input", 28) + Padded("A", 28) + Padded("B", 28) + "distance\n";
+    for (const Difference& d : outcome.first)
+      text += Padded(WordText(d.input, ResultType::kSingle), 28) + Padded(WordText(d.a, types.a), 28) +
+              Padded(WordText(d.b, types.b), 28) + DistanceText(DistanceOf(d.a, d.b, types.distance)) + "\n";
+  }
+  return text;
+}
+
+std::string LastLine(uint64_t differing, uint64_t values) {
+  return std::to_string(differing) + " of " + std::to_string(values) + " inputs differ\n";
+}
+
+std::string LargestText(const Histogram& h, ResultType distanceType) {
+  if (h.largest != 0) return Ulps(h.largest, distanceType);
+  if (h.nanVsNumber != 0 || h.nanPayloads != 0) return "NaN";
+  if (h.signedZeros != 0) return "+0/-0";
+  return "-";
+}
+
+std::string ProfilesHeader(Profile a, Profile b, const std::string& processorLine) {
+  std::string text = "A: profile " + std::string(ProfileName(a)) + "\n";
+  text += "B: profile " + std::string(ProfileName(b)) + "\n";
+  text += "processor: " + processorLine + "\n";
+  text += "build: " + ToolBuildText() + "\n";
+  return text;
+}
+
+std::string ProfilesTableHead() {
+  return Padded("kind", 25) + Padded("differ", 12, true) + "  " + Padded("largest", 12) + Padded("route A", 30) +
+         "route B\n";
+}
+
+std::string ProfilesRow(TDeterministicCheckKind kind, Profile a, Profile b, const DiffOutcome& outcome) {
+  const ResultType type = ResultTypeOf(kind);
+  return Padded(std::string(KindName(kind)), 25) + Padded(std::to_string(outcome.differing), 12, true) + "  " +
+         Padded(LargestText(outcome.histogram, type), 12) + Padded(std::string(RouteFor(kind, a)->name), 30) +
+         std::string(RouteFor(kind, b)->name) + "\n";
+}
+
+}  // namespace velmora::locate

@@ -1,0 +1,82 @@
+// The --tsv file: every differing input in walk order, one line each,
+//   input <TAB> A <TAB> B <TAB> distance
+// with the words as 8 hexadecimal digits and the distance as DistanceText
+// writes it, under a header line naming the columns.
+//
+// Nothing half-written is ever under the user's name: the lines go to
+// FILE.incomplete, which is renamed to FILE only when the walk is done. The
+// workers cannot append to it directly (a slice finishes before the slices
+// ahead of it), so each slice that has lines writes them to a part file of
+// its own, FILE.incomplete.<slice>, which the calling thread copies into
+// place, in slice order, and removes. A file that is left unfinished (the
+// user stopped the walk, a write failed) is removed with its parts.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "locate/distance.h"
+
+namespace velmora::locate {
+
+// A file that could not be made or written; the message names it and says why.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class DifferenceFile {
+ public:
+  // Creates FILE.incomplete with its header; throws FileError.
+  explicit DifferenceFile(std::string path);
+  ~DifferenceFile();
+  DifferenceFile(const DifferenceFile&) = delete;
+  DifferenceFile& operator=(const DifferenceFile&) = delete;
+
+  // One worker's lines of one slice, gathered in memory and written to the
+  // slice's part file in large pieces.
+  class SliceLines {
+   public:
+    SliceLines(DifferenceFile& file, size_t slice);
+    ~SliceLines();
+    void Add(uint32_t input, uint32_t a, uint32_t b, const Distance& distance);
+    // Writes what is gathered and closes the part; throws FileError.
+    void Finish();
+    // After Finish: whether the slice had lines, so a part to append.
+    bool HasPart() const { return wrote_; }
+
+   private:
+    void Spill();
+
+    DifferenceFile& file_;
+    size_t slice_;
+    std::FILE* part_ = nullptr;
+    std::string text_;
+    bool wrote_ = false;
+  };
+
+  // Appends the slice's part to FILE.incomplete and removes it (the calling
+  // thread, in slice order).
+  void AppendPart(size_t slice);
+
+  // Closes FILE.incomplete and renames it to FILE, replacing an older FILE.
+  void Commit();
+
+ private:
+  std::string PartPath(size_t slice) const;
+  void NotePart(size_t slice);
+
+  std::string path_;
+  std::string incomplete_;
+  std::FILE* out_ = nullptr;
+  bool committed_ = false;
+  // One past the highest slice that has had a part file: what an unfinished
+  // file removes. Raised by the workers.
+  std::atomic<size_t> partsEnd_{0};
+};
+
+}  // namespace velmora::locate

@@ -1,0 +1,38 @@
+// The velmora-locate command: arguments in, report out, exit status back.
+// The streams and what it asks of the system come in from outside, so the
+// tests run the whole command in their own process.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace velmora::locate {
+
+inline constexpr int kExitSame = 0;          // no input differs (diff); done (routes, sums)
+inline constexpr int kExitDiffer = 1;        // some input differs
+inline constexpr int kExitUsage = 2;         // bad arguments: one line on err, nothing on out
+inline constexpr int kExitOutput = 3;        // standard output or the --tsv file could not be written
+inline constexpr int kExitInterrupted = 130; // stopped by the user before the end
+
+enum class StopReason { kNone, kInterrupt, kOutputClosed };
+
+struct LocateStreams {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+struct LocateHost {
+  unsigned hardwareThreads = 1;  // the default -j
+  bool progress = false;         // draw the progress line on err (a terminal)
+  // Polled a few times a second while the work goes on.
+  std::function<StopReason()> stopRequested;
+  // sums: calibrates velmora's cycle clock (its calibration takes two seconds).
+  std::function<void()> calibrateClock;
+};
+
+// `args` without the program name.
+int RunLocateTool(const std::vector<std::string>& args, LocateStreams streams, const LocateHost& host);
+
+}  // namespace velmora::locate

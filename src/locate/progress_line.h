@@ -1,0 +1,34 @@
+// The progress line on standard error: percent of the values done, values
+// per second and the time left, redrawn in place at most four times a
+// second. Only drawn when standard error is a terminal: a log file would fill
+// with carriage returns.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace velmora::locate {
+
+// " 42.3% of 2130706432 values, 1.23 G values/s, 0:12 left"
+std::string ProgressText(uint64_t done, uint64_t total, double seconds);
+
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, bool enabled);
+  ~ProgressLine();
+
+  void Update(uint64_t done, uint64_t total);
+  // Takes the line away, before other output goes to the same terminal.
+  void Clear();
+
+ private:
+  std::ostream& err_;
+  const bool enabled_;
+  const std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastDrawn_{};
+  size_t shown_ = 0;  // length of the line on screen
+};
+
+}  // namespace velmora::locate

@@ -1,0 +1,53 @@
+#include "locate/routes_table.h"
+
+#include "catalogue/catalogue.h"
+#include "routes/route_registry.h"
+
+namespace velmora::locate {
+namespace {
+
+void Cell(std::string& line, std::string_view text, size_t width) {
+  line += text;
+  line.append(text.size() < width ? width - text.size() : 1, ' ');
+}
+
+}  // namespace
+
+std::string RoutesTable(Profile ownProfile) {
+  size_t routeWidth = 6;
+  for (const Route& route : AllRoutes()) routeWidth = route.name.size() + 2 > routeWidth ? route.name.size() + 2 : routeWidth;
+
+  std::string text;
+  Cell(text, "kind", 25);
+  Cell(text, "profile", 15);
+  Cell(text, "route", routeWidth);
+  text += "instructions\n";
+  for (int k = 0; k < kKindCount; ++k) {
+    const auto kind = static_cast<TDeterministicCheckKind>(k);
+    for (Profile profile : kAllProfiles) {
+      std::string line;
+      Cell(line, KindName(kind), 25);
+      std::string name(ProfileName(profile));
+      if (profile == ownProfile) name += '*';
+      Cell(line, name, 15);
+      const Route* route = RouteFor(kind, profile);
+      if (route == nullptr) {
+        Cell(line, "-", routeWidth);
+        line += "no formula in this profile";
+      } else {
+        Cell(line, route->name, routeWidth);
+        line += route->instructions;
+        if (!route->note.empty()) {
+          line += " [";
+          line += route->note;
+          line += ']';
+        }
+      }
+      text += line + "\n";
+    }
+  }
+  text += "* this build's profile, " + std::string(ProfileName(ownProfile)) + ": the routes velmora itself takes\n";
+  return text;
+}
+
+}  // namespace velmora::locate

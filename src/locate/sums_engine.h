@@ -1,0 +1,35 @@
+// sums' engine: whole checks of velmora, one kind per worker, each written
+// by velmora's own runner into a block of text of its own; the blocks come
+// back in run-list order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "checks/runner.h"
+
+namespace velmora::locate {
+
+struct SumsRun {
+  unsigned workers = 1;
+  std::function<bool()> shouldStop;
+  std::function<void(uint64_t done, uint64_t total)> progress;
+  // On the calling thread, in plan order, as soon as the block and every
+  // block before it are done: the check's lines exactly as RunCheck wrote
+  // them (CR LF line ends, the progress dots included).
+  std::function<void(size_t item, const std::string& block)> emit;
+};
+
+struct SumsResult {
+  bool complete = false;
+  std::vector<double> seconds;  // wall time of each check on its worker
+};
+
+// Each plan as RunCheck takes it: a null formula writes velmora's unknown-kind
+// line. Needs a calibrated clock (the report line's times).
+SumsResult RunSums(std::span<const CheckPlan> plans, const SumsRun& run);
+
+}  // namespace velmora::locate

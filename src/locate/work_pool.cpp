@@ -1,0 +1,126 @@
+#include "locate/work_pool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "locate/check_words.h"
+
+namespace velmora::locate {
+namespace {
+
+class Pool {
+ public:
+  explicit Pool(const PoolWork& work) : work_(work), finished_(work.items, 0) {}
+
+  PoolEnd Run() {
+    const size_t wanted = work_.workers < work_.items ? work_.workers : work_.items;
+    std::vector<std::thread> threads;
+    threads.reserve(wanted);
+    try {
+      for (size_t w = 0; w < wanted; ++w) threads.emplace_back([this, w] { Work(static_cast<unsigned>(w)); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for (a process limit): the ones that started
+      // do all the work. None at all is an error.
+      if (threads.empty()) throw;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      running_ = threads.size();
+    }
+    started_.store(true);
+
+    std::exception_ptr mergeError;
+    try {
+      MergeInOrder();
+    } catch (...) {
+      mergeError = std::current_exception();
+      stop_.store(true);
+    }
+    for (std::thread& t : threads) t.join();
+    if (workError_) std::rethrow_exception(workError_);
+    if (mergeError) std::rethrow_exception(mergeError);
+    return merged_ == work_.items ? PoolEnd::kDone : PoolEnd::kStopped;
+  }
+
+ private:
+  void Work(unsigned worker) {
+    LoadCheckFloatWords();
+    for (;;) {
+      if (stop_.load(std::memory_order_relaxed)) break;
+      const size_t item = next_.fetch_add(1);
+      if (item >= work_.items) break;
+      bool done = false;
+      try {
+        done = work_.run(item, worker, stop_);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!workError_) workError_ = std::current_exception();
+        stop_.store(true);
+      }
+      if (!done) break;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_[item] = 1;
+      }
+      changed_.notify_one();
+    }
+    // The count is set once every thread is started; wait for that so that
+    // an early leaver is not counted before it was counted in.
+    while (!started_.load()) std::this_thread::yield();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+    }
+    changed_.notify_one();
+  }
+
+  void MergeInOrder() {
+    const auto tick = std::chrono::milliseconds(work_.tickMilliseconds);
+    auto nextTick = std::chrono::steady_clock::now() + tick;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      while (merged_ < work_.items && finished_[merged_]) {
+        const size_t item = merged_++;
+        lock.unlock();
+        work_.merge(item);
+        lock.lock();
+      }
+      if (merged_ == work_.items || running_ == 0) return;
+      changed_.wait_until(lock, nextTick);
+      if (std::chrono::steady_clock::now() >= nextTick) {
+        nextTick = std::chrono::steady_clock::now() + tick;
+        lock.unlock();
+        if (work_.tick) work_.tick();
+        if (work_.shouldStop && work_.shouldStop()) stop_.store(true);
+        lock.lock();
+      }
+    }
+  }
+
+  const PoolWork& work_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> started_{false};
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<char> finished_;  // by item, under mutex_
+  size_t running_ = 0;          // workers not yet left, under mutex_
+  size_t merged_ = 0;           // touched by the calling thread only
+  std::exception_ptr workError_;
+};
+
+}  // namespace
+
+PoolEnd RunPool(const PoolWork& work) {
+  if (work.items == 0) return PoolEnd::kDone;
+  Pool pool(work);
+  return pool.Run();
+}
+
+}  // namespace velmora::locate
