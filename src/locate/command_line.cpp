@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "checks/range_walk.h"
+#include "locate/number_text.h"
 #include "profile/build_profile.h"
 
 namespace velmora::locate {
@@ -64,9 +65,8 @@ std::string SideName(const Side& side) {
 
 std::string WalkText(TDeterministicCheckKind kind) {
   const CheckRange r = WalkedRange(Range(kind));
-  std::string text = "exponents " + std::to_string(r.FirstExponent) + " to " + std::to_string(r.LastExponent);
-  if (r.LastLimit != r.MantissaCount) text += " (the last one to mantissa " + std::to_string(r.LastLimit) + ")";
-  text += r.LastSign == 0 ? ", sign +" : ", signs + and -";
+  std::string text = "inputs 0x" + Hex8(r.FirstExponent << 23) + " to 0x" + Hex8((r.LastExponent << 23) | (r.LastLimit - 1));
+  if (r.LastSign != 0) text += " of both signs";
   return text;
 }
 

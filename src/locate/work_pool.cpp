@@ -41,6 +41,7 @@ class Pool {
       mergeError = std::current_exception();
       stop_.store(true);
     }
+    stop_.store(true);  // no-op when all is done; otherwise the workers leave
     for (std::thread& t : threads) t.join();
     if (workError_) std::rethrow_exception(workError_);
     if (mergeError) std::rethrow_exception(mergeError);
@@ -82,23 +83,29 @@ class Pool {
   void MergeInOrder() {
     const auto tick = std::chrono::milliseconds(work_.tickMilliseconds);
     auto nextTick = std::chrono::steady_clock::now() + tick;
+    // The tick comes between merges too: a merge can be slow (a part file to
+    // copy), and a calling thread that falls behind must still show progress
+    // and notice a stop. Once stopped, nothing more is merged.
+    auto tickIfDue = [&] {
+      if (std::chrono::steady_clock::now() < nextTick) return;
+      nextTick = std::chrono::steady_clock::now() + tick;
+      if (work_.tick) work_.tick();
+      if (work_.shouldStop && work_.shouldStop()) stop_.store(true);
+    };
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      while (merged_ < work_.items && finished_[merged_]) {
+      while (merged_ < work_.items && finished_[merged_] && !stop_.load()) {
         const size_t item = merged_++;
         lock.unlock();
         work_.merge(item);
+        tickIfDue();
         lock.lock();
       }
-      if (merged_ == work_.items || running_ == 0) return;
+      if (merged_ == work_.items || running_ == 0 || stop_.load()) return;
       changed_.wait_until(lock, nextTick);
-      if (std::chrono::steady_clock::now() >= nextTick) {
-        nextTick = std::chrono::steady_clock::now() + tick;
-        lock.unlock();
-        if (work_.tick) work_.tick();
-        if (work_.shouldStop && work_.shouldStop()) stop_.store(true);
-        lock.lock();
-      }
+      lock.unlock();
+      tickIfDue();
+      lock.lock();
     }
   }
 

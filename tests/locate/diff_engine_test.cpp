@@ -1,0 +1,207 @@
+// diff's engine over small ranges through its seams (a test range, test
+// formulas): what it counts and lists against the inputs written out as
+// plain loops, for any number of workers; its --tsv file; a stop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "locate/diff_engine.h"
+#include "locate/diff_report.h"
+#include "locate/difference_file.h"
+#include "locate/test_walk.h"
+
+namespace velmora::locate {
+namespace {
+
+using testing::ForEachInput;
+using testing::IdentityFormula;
+using testing::kOneSliceRange;
+using testing::kTestRange;
+using testing::Perturbed;
+using testing::PerturbingFormula;
+
+// What a correct walk finds, from the plain loops.
+struct Expected {
+  uint64_t values = 0;
+  uint64_t oneUlp = 0;
+  uint64_t fortyUlps = 0;
+  uint64_t nans = 0;
+  std::vector<Difference> all;
+  std::vector<SliceCount> slices;
+};
+
+Expected ExpectedFor(const CheckRange& range) {
+  Expected expected;
+  ForEachInput(range, [&](uint32_t input, bool transformed) {
+    ++expected.values;
+    const uint32_t exponent = (input >> 23) & 0xFFu;
+    const uint32_t sign = input >> 31;
+    if (expected.slices.empty() || expected.slices.back().exponent != exponent || expected.slices.back().sign != sign)
+      expected.slices.push_back({exponent, sign, 0, 0});
+    ++expected.slices.back().values;
+    const uint32_t b = transformed ? Perturbed(input) : input;
+    if (b == input) return;
+    ++expected.slices.back().differing;
+    expected.all.push_back({input, input, b});
+    if (b == 0x7FC00000u) ++expected.nans;
+    else if (b == input + 40u) ++expected.fortyUlps;
+    else ++expected.oneUlp;
+  });
+  std::erase_if(expected.slices, [](const SliceCount& s) { return s.differing == 0; });
+  return expected;
+}
+
+DiffResult Walk(const CheckRange& range, unsigned workers, uint64_t limit, DifferenceFile* tsv = nullptr) {
+  const DiffJob job{range, IdentityFormula, PerturbingFormula, ResultType::kSingle};
+  DiffRun run;
+  run.workers = workers;
+  run.limit = limit;
+  run.tsv = tsv;
+  return RunDiffs({&job, 1}, run);
+}
+
+void ExpectOutcome(const DiffOutcome& got, const Expected& expected, uint64_t limit) {
+  EXPECT_EQ(got.values, expected.values);
+  EXPECT_EQ(got.differing, expected.all.size());
+  EXPECT_EQ(got.histogram.bins[1], expected.oneUlp);
+  EXPECT_EQ(got.histogram.bins[BinOf(40)], expected.fortyUlps);
+  EXPECT_EQ(got.histogram.nanVsNumber, expected.nans);
+  EXPECT_EQ(got.histogram.largest, expected.fortyUlps != 0 ? 40u : 1u);
+  EXPECT_EQ(got.slices, expected.slices);
+  const size_t listed = limit < expected.all.size() ? limit : expected.all.size();
+  EXPECT_EQ(got.first, std::vector<Difference>(expected.all.begin(), expected.all.begin() + listed));
+}
+
+TEST(DiffEngine, FindsEveryDifferenceOfAShortBatchRangeInWalkOrderForAnyNumberOfWorkers) {
+  const Expected expected = ExpectedFor(kTestRange);
+  // The untouched tail of the last short batch: 3000 ends in 00 and would
+  // differ if the engine ran the formula over it or compared other slots.
+  ASSERT_EQ(expected.values, 3u * 2 * 4992 + 2 * 3003);
+  for (unsigned workers : {1u, 2u, 3u, 8u}) {
+    SCOPED_TRACE(workers);
+    const DiffResult result = Walk(kTestRange, workers, 25);
+    ASSERT_TRUE(result.complete);
+    ASSERT_EQ(result.outcomes.size(), 1u);
+    ExpectOutcome(result.outcomes[0], expected, 25);
+  }
+}
+
+TEST(DiffEngine, MoreWorkersThanSlices) {
+  const DiffResult result = Walk(kOneSliceRange, 8, 1000);
+  ASSERT_TRUE(result.complete);
+  ExpectOutcome(result.outcomes[0], ExpectedFor(kOneSliceRange), 1000);
+}
+
+TEST(DiffEngine, OneWorkerAndManyPrintTheSameReport) {
+  const BodyTypes types{ResultType::kSingle, ResultType::kSingle, ResultType::kSingle};
+  const DiffResult one = Walk(kTestRange, 1, 40);
+  const DiffResult many = Walk(kTestRange, 7, 40);
+  ASSERT_TRUE(one.complete && many.complete);
+  EXPECT_EQ(DiffBody(one.outcomes[0], types, 40), DiffBody(many.outcomes[0], types, 40));
+}
+
+TEST(DiffEngine, SeveralJobsKeepTheirOwnOutcomes) {
+  const DiffJob jobs[] = {
+      {kTestRange, IdentityFormula, PerturbingFormula, ResultType::kSingle},
+      {kOneSliceRange, IdentityFormula, IdentityFormula, ResultType::kSingle},
+      {kOneSliceRange, PerturbingFormula, IdentityFormula, ResultType::kSingle},
+  };
+  DiffRun run;
+  run.workers = 4;
+  run.limit = 5;
+  const DiffResult result = RunDiffs(jobs, run);
+  ASSERT_TRUE(result.complete);
+  ASSERT_EQ(result.outcomes.size(), 3u);
+  ExpectOutcome(result.outcomes[0], ExpectedFor(kTestRange), 5);
+  EXPECT_EQ(result.outcomes[1].differing, 0u);
+  EXPECT_EQ(result.outcomes[1].values, 1000u);
+  EXPECT_EQ(result.outcomes[2].differing, ExpectedFor(kOneSliceRange).all.size());
+}
+
+// ---- The --tsv file.
+
+class DiffFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("velmora_locate_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+  std::string Path() const { return (folder_ / "differences.tsv").string(); }
+
+  std::filesystem::path folder_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(DiffFile, HoldsEveryDifferenceInWalkOrderAndNothingElseIsLeft) {
+  std::string expected = "input\tA\tB\tdistance\n";
+  for (const Difference& d : ExpectedFor(kTestRange).all) {
+    char line[64];
+    const char* distance = d.b == 0x7FC00000u ? "NaN/number" : d.b == d.a + 40u ? "40" : "1";
+    std::snprintf(line, sizeof line, "%08X\t%08X\t%08X\t%s\n", d.input, d.a, d.b, distance);
+    expected += line;
+  }
+  {
+    DifferenceFile tsv(Path());
+    const DiffResult result = Walk(kTestRange, 3, 0, &tsv);
+    ASSERT_TRUE(result.complete);
+    tsv.Commit();
+  }
+  EXPECT_EQ(ReadFile(Path()), expected);
+  EXPECT_EQ(Files(), std::vector<std::string>{"differences.tsv"});
+}
+
+// One batch in 5 ms: a walk that a stop at the first tick (0.1 s) cuts short.
+void SlowPerturbingFormula(uint32_t* slots, uint32_t h, const float* ones) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  PerturbingFormula(slots, h, ones);
+}
+
+TEST_F(DiffFile, AStoppedWalkIsNoResultAndLeavesNoFile) {
+  // An older file of the same name stays as it was.
+  { std::ofstream(Path(), std::ios::binary) << "older\n"; }
+  const CheckRange range{100, 131, 1, 0x800000, 0};
+  const DiffJob job{range, IdentityFormula, SlowPerturbingFormula, ResultType::kSingle};
+  {
+    DifferenceFile tsv(Path());
+    DiffRun run;
+    run.workers = 2;
+    run.tsv = &tsv;
+    run.shouldStop = [] { return true; };
+    const auto start = std::chrono::steady_clock::now();
+    const DiffResult result = RunDiffs({&job, 1}, run);
+    EXPECT_FALSE(result.complete);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+  EXPECT_EQ(ReadFile(Path()), "older\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"differences.tsv"});
+}
+
+TEST_F(DiffFile, AFolderThatDoesNotExistIsRefusedAtOnce) {
+  EXPECT_THROW(DifferenceFile((folder_ / "no such folder" / "x.tsv").string()), FileError);
+}
+
+}  // namespace
+}  // namespace velmora::locate

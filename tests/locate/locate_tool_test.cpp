@@ -1,0 +1,160 @@
+// The command itself: each refused command line (one line on standard
+// error, status 2, nothing on standard output), the routes table, help, and
+// the statuses of a walk that is stopped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "locate/locate_tool.h"
+#include "profile/build_profile.h"
+
+namespace velmora::locate {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunTool(const std::vector<std::string>& args, LocateHost host = {}) {
+  std::ostringstream out;
+  std::ostringstream err;
+  if (host.hardwareThreads == 0) host.hardwareThreads = 2;
+  const int status = RunLocateTool(args, {out, err}, host);
+  return {status, out.str(), err.str()};
+}
+
+struct RefusedCase {
+  std::vector<std::string> args;
+  std::string line;
+};
+
+const std::string kProfiles = "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386";
+
+TEST(LocateTool, RefusedCommandLines) {
+  const RefusedCase cases[] = {
+      {{}, "no subcommand: give routes, diff or sums (--help shows how)"},
+      {{"locate"}, "unknown subcommand \"locate\": give routes, diff or sums"},
+      {{"routes", "dck_sin"}, "routes takes no operand, not \"dck_sin\""},
+      {{"routes", "-j", "2"}, "routes takes no option"},
+      {{"diff"}, "diff needs two operands KIND[@PROFILE], got none"},
+      {{"diff", "dck_sqrt"}, "diff needs two operands KIND[@PROFILE], got one"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "dck_sqrt"}, "diff takes two operands KIND[@PROFILE], not a third \"dck_sqrt\""},
+      {{"diff", "dck_cosine", "dck_sqrt"},
+       "unknown kind \"dck_cosine\": give one of the dck_ names that velmora-locate routes lists"},
+      {{"diff", "dck_sqrt@3.2.2", "dck_sqrt"},
+       "unknown profile \"3.2.2\" in \"dck_sqrt@3.2.2\": give " + kProfiles},
+      {{"diff", "dck_sqrt@", "dck_sqrt"}, "unknown profile \"\" in \"dck_sqrt@\": give " + kProfiles},
+      {{"diff", "dck_sse_rsqrtps@3.2.2-x86-64", "dck_sse_rsqrtps@3.2.2-i386"},
+       "dck_sse_rsqrtps has no route in profile 3.2.2-x86-64; it has one in 3.2.2-i386 and 2.6.4-i386"},
+      {{"diff", "dck_exp@3.2.2-i386", "dck_exp@2.6.4-i386"},
+       "dck_exp has no route in profile 3.2.2-i386; it has none in any profile"},
+      {{"diff", "dck_sin@3.2.2-x86-64", "dck_sqrt@3.2.2-x86-64"},
+       "dck_sin@3.2.2-x86-64 walks inputs 0x00800000 to 0x40490FDA but dck_sqrt@3.2.2-x86-64 walks inputs "
+       "0x00800000 to 0x7F7FFFFF: the two sides must walk the same range"},
+      {{"diff", "dck_mul@3.2.2-x86-64", "dck_mulPiConst@3.2.2-x86-64"},
+       "dck_mul@3.2.2-x86-64 walks inputs 0x00800000 to 0x7F7FFFFF but dck_mulPiConst@3.2.2-x86-64 walks "
+       "inputs 0x01800000 to 0x7E7FFFFF of both signs: the two sides must walk the same range"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "-j", "0"}, "-j needs a whole number of workers from 1 to 4096, not \"0\""},
+      {{"diff", "dck_sqrt", "dck_sqrt", "-j4097"}, "-j needs a whole number of workers from 1 to 4096, not \"4097\""},
+      {{"diff", "dck_sqrt", "dck_sqrt", "-j", "two"}, "-j needs a whole number of workers from 1 to 4096, not \"two\""},
+      {{"diff", "dck_sqrt", "dck_sqrt", "-j"}, "-j needs a number of workers"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--limit", "-1"},
+       "--limit needs a whole number of inputs to list, not \"-1\""},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--tsv"}, "--tsv needs a file name"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--tsv="}, "--tsv needs a file name"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--quick"},
+       "unknown option \"--quick\": diff takes --limit N, --tsv FILE, -j N and --profiles"},
+      {{"diff", "--profiles", "3.2.2-x86-64"},
+       "diff --profiles needs two profiles, got 1: give two of " + kProfiles},
+      {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "3.2.2-i386"},
+       "diff --profiles needs two profiles, got 3: give two of " + kProfiles},
+      {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86_64"},
+       "unknown profile \"2.6.4-x86_64\": give " + kProfiles},
+      {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "--limit", "3"},
+       "--limit and --tsv list the inputs of one pair of kinds; diff --profiles takes only -j N"},
+      {{"sums", "3.2.2-x86-64", "2.6.4-x86-64"}, "sums takes one profile at most, not a second \"2.6.4-x86-64\""},
+      {{"sums", "i386"}, "unknown profile \"i386\": give " + kProfiles},
+      {{"sums", "-j", "0"}, "-j needs a whole number of workers from 1 to 4096, not \"0\""},
+      {{"sums", "--tsv", "x.tsv"}, "sums takes only -j N"},
+      {{"sums", "--fast"}, "unknown option \"--fast\": sums takes -j N"},
+  };
+  for (const RefusedCase& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, "velmora-locate: " + c.line + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(LocateTool, ATsvFileThatCannotBeMadeIsRefusedBeforeTheWalk) {
+  const std::string path = (std::filesystem::temp_directory_path() / "no such folder here" / "d.tsv").string();
+  const ToolRun run = RunTool({"diff", "dck_sqrt", "dck_sqrt", "--tsv", path});
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_TRUE(run.err.starts_with("velmora-locate: cannot create " + path + ".incomplete: ")) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(LocateTool, RoutesListsEveryKindInEveryProfileAndMarksThisBuilds) {
+  const ToolRun run = RunTool({"routes"});
+  ASSERT_EQ(run.status, kExitSame);
+  std::istringstream lines(run.out);
+  std::string line;
+  int rows = 0;
+  int marked = 0;
+  const std::string own = std::string(ProfileName(kBuildProfile)) + "*";
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("dck_")) continue;
+    ++rows;
+    marked += line.find(" " + own + " ") != std::string::npos;
+  }
+  EXPECT_EQ(rows, 18 * 4);
+  EXPECT_EQ(marked, 18);
+  // Rows the README's "which kinds must agree" relies on.
+  EXPECT_NE(run.out.find("dck_sin                  2.6.4-x86-64   x87-sin-double "), std::string::npos);
+  EXPECT_NE(run.out.find("dck_exp                  3.2.2-i386     -"), std::string::npos);
+  EXPECT_NE(run.out.find("dck_sse_rsqrtps          3.2.2-i386     sse-packed-rsqrt "), std::string::npos);
+}
+
+TEST(LocateTool, HelpGoesToStandardOutput) {
+  for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"diff", "-h"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, kExitSame);
+    EXPECT_TRUE(run.out.starts_with("usage: velmora-locate routes\n"));
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(LocateTool, AStoppedWalkShowsNoResult) {
+  struct Case {
+    StopReason reason;
+    int status;
+    const char* line;
+  };
+  const Case cases[] = {
+      {StopReason::kInterrupt, kExitInterrupted, "velmora-locate: interrupted; stopped before the end\n"},
+      {StopReason::kOutputClosed, kExitOutput, "velmora-locate: standard output was closed; stopped before the end\n"},
+  };
+  for (const Case& c : cases) {
+    LocateHost host;
+    host.stopRequested = [&c] { return c.reason; };
+    // The whole default range: far longer than the first poll, 0.1 s in.
+    const ToolRun run = RunTool({"diff", "dck_sin@2.6.4-x86-64", "dck_sin@3.2.2-x86-64", "-j", "1"}, host);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.line);
+    // The header came before the walk; no histogram, no last line.
+    EXPECT_TRUE(run.out.starts_with("A: dck_sin@2.6.4-x86-64, route x87-sin-double: ")) << run.out;
+    EXPECT_EQ(run.out.find("inputs differ"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::locate

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""velmora-locate as a user starts it: `routes`, a diff over a whole range
+and a refused command line, with their statuses and the bytes they print.
+Run in every tree; a Windows program runs under the emulator command given
+before it (Wine), so this shows that the Windows build runs at all.
+
+    program_runs.py -- [EMULATOR...] PROGRAM"""
+
+import re
+import subprocess
+import sys
+
+# dck_sqrt walks exponents 1 to 254, sign +, all 2^23 mantissas each.
+SQRT_VALUES = 254 * 2**23
+
+
+def run(command, *args):
+    done = subprocess.run(command + list(args), stdin=subprocess.DEVNULL, capture_output=True, timeout=500)
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def main():
+    if "--" not in sys.argv:
+        print(__doc__)
+        return 2
+    command = sys.argv[sys.argv.index("--") + 1:]
+    failures = []
+
+    def expect(what, ok):
+        if not ok:
+            failures.append(what)
+
+    status, out, err = run(command, "routes")
+    expect(f"routes: status {status}, stderr {err!r}", status == 0 and err == "")
+    rows = [line for line in out.split("\n") if line.startswith("dck_")]
+    expect(f"routes: {len(rows)} rows, not 72", len(rows) == 72)
+    expect("routes: CR in the output", "\r" not in out)
+    expect("routes: no row of x87-sin-double", any(re.match(r"dck_sin +2\.6\.4-x86-64 +x87-sin-double ", r) for r in rows))
+
+    # Both square roots are correctly rounded, so they agree on every input;
+    # the whole range is walked in well under a minute even under Wine.
+    status, out, err = run(command, "diff", "dck_sqrt@3.2.2-x86-64", "dck_sqrt@2.6.4-i386", "-j", "4")
+    lines = out.split("\n")
+    expect(f"diff: status {status}, stderr {err!r}", status == 0 and err == "")
+    expect(f"diff: last line {lines[-2:]!r}", lines[-2:] == [f"0 of {SQRT_VALUES} inputs differ", ""])
+    expect("diff: header", lines[0].startswith("A: dck_sqrt@3.2.2-x86-64, route sse-sqrt: SSE: SQRTSS")
+           and lines[1].startswith("B: dck_sqrt@2.6.4-i386, route x87-sqrt: x87: FLD, FSQRT, FSTP"))
+    expect("diff: no processor line", any(re.match(r"processor: \S.*, family \d+, model \d+, stepping \d+$", l)
+                                          for l in lines))
+
+    status, out, err = run(command, "diff", "dck_sqrt", "dck_sse_rsqrtps@3.2.2-x86-64")
+    expect(f"refused: status {status}", status == 2)
+    expect(f"refused: stdout {out!r}", out == "")
+    expect(f"refused: stderr {err!r}", err.replace("\r\n", "\n") ==
+           "velmora-locate: dck_sse_rsqrtps has no route in profile 3.2.2-x86-64; "
+           "it has one in 3.2.2-i386 and 2.6.4-i386\n")
+
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,69 @@
+// The pool itself: what a worker's failure does, and the float words its
+// workers run under.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "locate/check_words.h"
+#include "locate/work_pool.h"
+#include "profile/fp_env.h"
+
+namespace velmora::locate {
+namespace {
+
+TEST(WorkPool, AWorkersExceptionStopsTheRestAndReachesTheCaller) {
+  std::vector<size_t> merged;
+  PoolWork work;
+  work.items = 200;
+  work.workers = 4;
+  work.run = [](size_t item, unsigned, const std::atomic<bool>&) {
+    if (item == 50) throw std::runtime_error("item 50");
+    return true;
+  };
+  work.merge = [&](size_t item) { merged.push_back(item); };
+  try {
+    RunPool(work);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "item 50");
+  }
+  // Whatever was merged is a prefix that stops before the failed item.
+  ASSERT_LE(merged.size(), 50u);
+  for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i], i);
+}
+
+TEST(WorkPool, WorkersRunUnderTheChecksWords) {
+  const uint16_t x87 = ReadX87ControlWord();
+  const uint32_t mxcsr = ReadMxcsr();
+  // The words of velmora's checks, as its own run sequence makes them.
+  LoadStartupFloatWords();
+  MaskAllFloatExceptions();
+  const uint16_t checkX87 = ReadX87ControlWord();
+  const uint32_t checkMxcsr = ReadMxcsr() & 0xFFC0u;  // the flags aside
+  // This thread's words are other ones; a worker must not inherit them.
+  LoadX87ControlWord(0x027F);  // 53-bit precision, as some Windows runtimes start threads
+  LoadMxcsr(0x9FC0);           // flush to zero, denormals are zero
+  std::vector<uint16_t> x87Seen(8);
+  std::vector<uint32_t> mxcsrSeen(8);
+  PoolWork work;
+  work.items = 8;
+  work.workers = 4;
+  work.run = [&](size_t item, unsigned, const std::atomic<bool>&) {
+    x87Seen[item] = ReadX87ControlWord();
+    mxcsrSeen[item] = ReadMxcsr() & 0xFFC0u;  // the flags aside
+    return true;
+  };
+  work.merge = [](size_t) {};
+  RunPool(work);
+  LoadX87ControlWord(x87);
+  LoadMxcsr(mxcsr);
+  EXPECT_EQ(checkMxcsr, 0x1F80u);  // round to nearest, all masked, no flush to zero
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(x87Seen[i], checkX87);
+    EXPECT_EQ(mxcsrSeen[i], checkMxcsr);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::locate
