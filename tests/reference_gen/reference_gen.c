@@ -11,6 +11,8 @@
  *   reference_gen --count-one-div-sqrt [-j N]
  *       prints how many inputs of dck_one_div_sqrt's range get another
  *       single from the 2.6.4 formula than from the 3.2.2 one.
+ *   -j N: how many computations run at once; by default one per processor
+ *       this process may run on (a taskset is honoured).
  *
  * Build it with -O2 -ffp-contract=off -fno-fast-math on x86-64 (SSE2): every
  * formula below is the plain C expression whose IEEE operations round exactly
@@ -166,8 +168,9 @@ static double horner5(double t, const double c[6])
 /*
  * x - k*Pi/2 for k = 1 or 2 with Pi/2 held to 159 bits: k*hi is exact, the
  * first difference is exact (x and k*hi are within a factor of two), and the
- * rest is an error-free sum. Needed where the three-part reduction has
- * cancelled to 2^-22 or less and its last bits no longer hold.
+ * rest is an error-free sum. Taken where the three-part reduction has
+ * cancelled to 2^-22 or less and its last bits no longer hold; below Pi that
+ * is four inputs next to Pi/2, whose cosine rounds to 1.0 either way.
  */
 static double reduce_exactly(double x, double k)
 {
