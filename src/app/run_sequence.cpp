@@ -1,12 +1,12 @@
 #include "app/run_sequence.h"
 
-#include "profile/build_identity.h"
-#include "output/console.h"
-#include "profile/fp_env.h"
+#include "app/init_timer.h"
 #include "catalogue/catalogue.h"
 #include "checks/runner.h"
-#include "app/init_timer.h"
 #include "clock/cycle_clock.h"
+#include "output/console.h"
+#include "profile/build_identity.h"
+#include "profile/fp_env.h"
 
 namespace velmora {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "checks/runner.h"
 #include "output/console.h"
 #include "routes/formula.h"
-#include "checks/runner.h"
 #include "unit/formula_fixture.h"
 #include "unit/recording_sink.h"
 
