@@ -34,4 +34,10 @@ const char* TargetCPU() { return kTargetI386 ? "i386" : "x86_64"; }
 
 const char* NoticeLine() { return NoticeLineOf(kBuildProfile); }
 
+std::string BuildLine(std::string_view program) {
+  std::string line(program);
+  for (const char* piece : {", built using ", ToolchainRelease(), " for ", TargetOS(), " ", TargetCPU()}) line += piece;
+  return line;
+}
+
 }  // namespace velmora

@@ -52,7 +52,7 @@ TEST(RouteRegistry, EveryRouteIsNamedOnceAndTaken) {
 }
 
 // The two tables as the README shows them, built from the registry.
-std::string MarkdownTables() {
+[[maybe_unused]] std::string MarkdownTables() {
   std::ostringstream text;
   text << "| kind |";
   for (Profile p : kAllProfiles) text << " " << ProfileTitle(p) << " |";
