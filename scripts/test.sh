@@ -16,14 +16,14 @@ scripts/install-windows-deps.sh
 
 presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-264)
 
-for p in "${presets[@]}" asan; do
+for p in "${presets[@]}" asan i386-asan; do
   stamp "building $p"
   cmake --preset "$p" >/dev/null
   cmake --build --preset "$p" -j "$jobs" >/dev/null
 done
 
 failed=0
-for p in "${presets[@]}" asan; do
+for p in "${presets[@]}" asan i386-asan; do
   stamp "unit tests of $p"
   ctest --preset "$p" -LE full -j "$jobs" || failed=1
 done

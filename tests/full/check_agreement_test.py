@@ -29,6 +29,8 @@ PROFILES = [
     ("win32-264", "2.6.4", "i386", "Win32"),
 ]
 NAMES = [name for name, *_ in PROFILES]
+# The trees tests/full/CMakeLists.txt runs the kinds outside the run list in.
+WITH_KINDS = ["x64-322"]
 
 
 def checksum(tag):
@@ -64,7 +66,7 @@ def complete_set():
                 checks[kind] = result(tag_of(kind, release, target))
         files[f"{name}.json"] = {"name": name, "release": release, "target": target, "os": os_name,
                                  "cpu": "i386" if target == "i386" else "x86_64", "checks": checks}
-        if os_name == "Linux":
+        if name in WITH_KINDS:
             # dck_MultiplyByPi gives the bits of dck_mulPiConst.
             files[f"{name}.kinds.json"] = {"dck_MultiplyByPi": result("dck_mulPiConst"),
                                            "dck_interlocked": result("dck_interlocked")}
@@ -75,7 +77,8 @@ def run_check(files):
     with tempfile.TemporaryDirectory() as folder:
         for file_name, content in files.items():
             (pathlib.Path(folder) / file_name).write_text(json.dumps(content, indent=1))
-        done = subprocess.run([sys.executable, str(SCRIPT), "--runs", folder] + NAMES,
+        done = subprocess.run([sys.executable, str(SCRIPT), "--runs", folder, "--with-kinds"] + WITH_KINDS
+                              + ["--"] + NAMES,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return done.returncode, done.stdout
 
@@ -124,9 +127,9 @@ class CheckAgreementTest(unittest.TestCase):
              ["x64-322", "dck_sin"]),
             ("a kind left out of a Windows run", drop_check("win32-322.json", "dck_one_div_sqrt"),
              ["win32-322", "dck_one_div_sqrt"]),
-            ("a kinds file left out", drop_file("x64-264.kinds.json"), ["x64-264.kinds.json"]),
-            ("a kind left out of a kinds file", drop_check("i386-322.kinds.json", "dck_interlocked"),
-             ["i386-322", "dck_interlocked"]),
+            ("a kinds file left out", drop_file("x64-322.kinds.json"), ["x64-322.kinds.json"]),
+            ("a kind left out of a kinds file", drop_check("x64-322.kinds.json", "dck_interlocked"),
+             ["x64-322", "dck_interlocked"]),
             ("a checksum that differs", set_checksum("i386-264.json", "dck_round", "another round"),
              ["dck_round", "i386-264"]),
             ("a kind from a kinds file that differs",
