@@ -18,7 +18,9 @@ presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-2
 
 for p in "${presets[@]}" asan i386-asan; do
   stamp "building $p"
-  cmake --preset "$p" >/dev/null
+  # The tests are asked for: a missing dependency must fail the run, not
+  # leave the tree without them.
+  cmake --preset "$p" -DVELMORA_BUILD_TESTS=ON >/dev/null
   cmake --build --preset "$p" -j "$jobs" >/dev/null
 done
 
