@@ -12,8 +12,8 @@
 
 #include "bench_clock.h"
 #include "catalogue/catalogue.h"
-#include "routes/formula.h"
 #include "checks/runner.h"
+#include "routes/formula.h"
 
 namespace velmora::bench {
 namespace {

@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <string>
 
-#include "output/console.h"
 #include "bench_clock.h"
 #include "catalogue/catalogue.h"
-#include "routes/formula.h"
 #include "checks/runner.h"
 #include "digest/md5.h"
+#include "output/console.h"
+#include "routes/formula.h"
 
 namespace velmora::bench {
 namespace {

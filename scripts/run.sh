@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Builds the default profile (3.2.2 x86-64) and runs velmora.
+# Builds the default profile (3.2.2 x86-64) and runs velmora. The program
+# needs CMake and a C++ compiler only; they are installed when missing (as
+# root, Debian packages). The tests' own packages are scripts/install-deps.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v cmake >/dev/null && command -v g++ >/dev/null || scripts/install-deps.sh
-[[ -d /usr/src/googletest ]] || scripts/install-deps.sh
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v g++ >/dev/null || missing+=(g++)
+command -v make >/dev/null || missing+=(make)
+if ((${#missing[@]})); then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 cmake --preset x64-322 >/dev/null
 cmake --build --preset x64-322 --target velmora >/dev/null
 exec build/x64-322/velmora

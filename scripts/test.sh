@@ -12,21 +12,20 @@ stamp() { echo "== $(( $(date +%s) - started ))s: $*"; }
 
 stamp "installing dependencies"
 scripts/install-deps.sh
-[[ -x scripts/install-windows-deps.sh ]] && scripts/install-windows-deps.sh
+scripts/install-windows-deps.sh
 
-presets=(x64-322 x64-264 i386-322 i386-264)
-if python3 -c 'import json,sys; n=[p["name"] for p in json.load(open("CMakePresets.json"))["configurePresets"]]; sys.exit(0 if "win64-322" in n else 1)'; then
-  presets+=(win64-322 win64-264 win32-322 win32-264)
-fi
+presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-264)
 
-for p in "${presets[@]}" asan; do
+for p in "${presets[@]}" asan i386-asan; do
   stamp "building $p"
-  cmake --preset "$p" >/dev/null
+  # The tests are asked for: a missing dependency must fail the run, not
+  # leave the tree without them.
+  cmake --preset "$p" -DVELMORA_BUILD_TESTS=ON >/dev/null
   cmake --build --preset "$p" -j "$jobs" >/dev/null
 done
 
 failed=0
-for p in "${presets[@]}" asan; do
+for p in "${presets[@]}" asan i386-asan; do
   stamp "unit tests of $p"
   ctest --preset "$p" -LE full -j "$jobs" || failed=1
 done

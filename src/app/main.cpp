@@ -7,10 +7,10 @@
 #include <exception>
 
 #include "app/closing_read.h"
-#include "output/console.h"
-#include "output/failure.h"
 #include "app/run_sequence.h"
 #include "clock/cycle_clock.h"
+#include "output/console.h"
+#include "output/failure.h"
 #include "platform/platform.h"
 
 int main() {

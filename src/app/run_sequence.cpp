@@ -1,12 +1,12 @@
 #include "app/run_sequence.h"
 
-#include "profile/build_identity.h"
-#include "output/console.h"
-#include "profile/fp_env.h"
+#include "app/init_timer.h"
 #include "catalogue/catalogue.h"
 #include "checks/runner.h"
-#include "app/init_timer.h"
 #include "clock/cycle_clock.h"
+#include "output/console.h"
+#include "profile/build_identity.h"
+#include "profile/fp_env.h"
 
 namespace velmora {
 
@@ -16,7 +16,7 @@ constexpr const char* kRule = "-----------------------------------------";  // 4
 
 void RunSequence(Console& console, const ClockSources& clock, CheckRunnerFn runCheck) {
   console.WriteLine();
-  console.WriteLine({"Velmora, built using ", ToolchainRelease(), " for ", TargetOS(), " ", TargetCPU()});
+  console.WriteLine({BuildLine("Velmora")});
   console.WriteLine({NoticeLine()});
   console.WriteLine({"This program calculates md5 checksums over the entire float range"});
   console.WriteLine({"  (4 billion something calculations per formula) to test"});

@@ -2,8 +2,8 @@
 // floating-point words are loaded. The order matters: reading the locale must
 // not leave its own traces in the words the program starts with.
 #include "output/format_real3.h"
-#include "profile/fp_env.h"
 #include "platform/platform.h"
+#include "profile/fp_env.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "checks/batch_fill.h"
+#include "clock/cycle_clock.h"
+#include "digest/md5.h"
 #include "output/console.h"
 #include "output/failure.h"
 #include "output/format_real3.h"
-#include "checks/batch_fill.h"
 #include "profile/build_profile.h"
-#include "clock/cycle_clock.h"
-#include "digest/md5.h"
 
 namespace velmora {
 namespace {

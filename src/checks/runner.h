@@ -7,10 +7,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "profile/build_profile.h"
 #include "catalogue/catalogue.h"
-#include "routes/formula.h"
 #include "checks/range_walk.h"
+#include "profile/build_profile.h"
+#include "routes/formula.h"
 
 namespace velmora {
 

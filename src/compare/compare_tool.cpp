@@ -16,6 +16,7 @@
 #include "compare/reference_file.h"
 #include "compare/report_text.h"
 #include "compare/run_output.h"
+#include "profile/build_identity.h"
 
 namespace velmora::compare {
 namespace {
@@ -25,7 +26,9 @@ constexpr const char* kUsage =
     "       velmora-compare --reference [--reference-file PATH] [OUTPUT]\n"
     "Compares the checksums of saved velmora outputs kind by kind (\"-\" reads\n"
     "standard input), or one output with the reference checksums of its profile.\n"
-    "Exit status: 0 all compared kinds agree, 1 some kind differs, 2 bad input.\n";
+    "Exit status: 0 all compared kinds agree, 1 some kind differs, 2 bad input.\n"
+    "--reference reads the checksums file installed with the tool unless\n"
+    "--reference-file names another. --version prints the build line.\n";
 
 // A saved output is a few kilobytes; anything far larger is not one, and is
 // not read into memory whole.
@@ -96,6 +99,7 @@ Input ReadOutput(const std::string& argument, std::istream& in) {
 
 struct Arguments {
   bool help = false;
+  bool version = false;
   bool reference = false;
   std::optional<std::string> referenceFile;
   std::vector<std::string> outputs;
@@ -112,6 +116,8 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
       optionsEnded = true;
     } else if (arg == "-h" || arg == "--help") {
       parsed.help = true;
+    } else if (arg == "--version") {
+      parsed.version = true;
     } else if (arg == "--reference") {
       parsed.reference = true;
     } else if (arg == "--reference-file" || arg.starts_with("--reference-file=")) {
@@ -127,7 +133,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
       throw UsageError("unknown option \"" + arg + "\"");
     }
   }
-  if (parsed.help) return parsed;
+  if (parsed.help || parsed.version) return parsed;
   if (parsed.reference) {
     if (parsed.outputs.empty()) parsed.outputs.push_back("-");
     if (parsed.outputs.size() > 1) throw UsageError("--reference compares one output, not " + std::to_string(parsed.outputs.size()));
@@ -144,6 +150,10 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
   const Arguments arguments = ParseArguments(args);
   if (arguments.help) {
     streams.out << kUsage;
+    return kExitAgree;
+  }
+  if (arguments.version) {
+    streams.out << BuildLine("velmora-compare") << "\n";
     return kExitAgree;
   }
 
@@ -166,6 +176,7 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
                     "the notice line names no reference build (\"<release> <target>\"), so there is no reference "
                     "to compare with"};
     const std::string path = arguments.referenceFile.value_or(defaultReferenceFile);
+    if (path.empty()) throw Refusal{"--reference", 0, "the tool cannot tell where it is installed: name the file with --reference-file"};
     ReferenceTable table;
     try {
       table = ParseReferenceFile(ReadFile(path));
@@ -189,8 +200,10 @@ int RunCompareTool(const std::vector<std::string>& args, ToolStreams streams, co
   } catch (const Refusal& refusal) {
     streams.err << "velmora-compare: " << refusal.source;
     if (refusal.line > 0) streams.err << ":" << refusal.line;
-    streams.err << ": " << refusal.message << "\n";
-    if (refusal.showUsage) streams.err << kUsage;
+    streams.err << ": " << refusal.message;
+    // One line only: the usage is --help's.
+    if (refusal.showUsage) streams.err << " (velmora-compare --help shows the usage)";
+    streams.err << "\n";
     return kExitBadInput;
   }
 }

@@ -14,6 +14,9 @@ void Md5Init(Md5Context& context) {
 }
 
 void Md5Update(Md5Context& context, const void* data, size_t length) {
+  // Callers may pass a null pointer with no bytes; memcpy may not be given
+  // one even for zero bytes.
+  if (length == 0) return;
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   context.byteCount += length;
 

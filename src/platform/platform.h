@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace velmora::platform {
 
@@ -35,6 +36,10 @@ const char* LastOutputError();
 
 // One byte of standard input, or -1 at the end of input or on an error.
 int ReadStdinByte();
+
+// The running program's own file, as an absolute path; empty when the
+// system does not say. The tools find their data files beside it.
+std::string ExecutablePath();
 
 // Makes writing into a pipe whose reader is gone fail with an error instead of
 // ending the process silently.

@@ -45,6 +45,13 @@ bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 const char* TargetOSName() { return "Linux"; }
 
+std::string ExecutablePath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof path) return {};
+  return std::string(path, static_cast<size_t>(n));
+}
+
 uint32_t TickCountMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -34,6 +34,18 @@ const char* TargetOSName() {
 
 uint32_t TickCountMs() { return static_cast<uint32_t>(GetTickCount()); }
 
+std::string ExecutablePath() {
+  // The wide form: the ANSI one mangles characters outside the code page.
+  wchar_t wide[32768];
+  const DWORD n = GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
+  if (n == 0 || n >= sizeof wide / sizeof wide[0]) return {};
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string path(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), path.data(), bytes, nullptr, nullptr);
+  return path;
+}
+
 bool BeginTimerPeriod1ms() { return timeBeginPeriod(1) == TIMERR_NOERROR; }
 
 bool EndTimerPeriod1ms() { return timeEndPeriod(1) == TIMERR_NOERROR; }

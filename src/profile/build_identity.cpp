@@ -1,9 +1,7 @@
 #include "profile/build_identity.h"
 
-#include <string>
-
-#include "profile/build_profile.h"
 #include "platform/platform.h"
+#include "profile/build_profile.h"
 
 #define VELMORA_STR2(x) #x
 #define VELMORA_STR(x) VELMORA_STR2(x)
@@ -34,12 +32,12 @@ const char* TargetOS() { return platform::TargetOSName(); }
 
 const char* TargetCPU() { return kTargetI386 ? "i386" : "x86_64"; }
 
-const char* NoticeLine() {
-  // Saved outputs say which reference build they reproduce; the compare tool
-  // reads the profile from this line.
-  static const std::string line =
-      "Arithmetic follows the " + std::string(ProfileTitle(kBuildProfile)) + " reference build";
-  return line.c_str();
+const char* NoticeLine() { return NoticeLineOf(kBuildProfile); }
+
+std::string BuildLine(std::string_view program) {
+  std::string line(program);
+  for (const char* piece : {", built using ", ToolchainRelease(), " for ", TargetOS(), " ", TargetCPU()}) line += piece;
+  return line;
 }
 
 }  // namespace velmora

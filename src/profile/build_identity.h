@@ -2,6 +2,9 @@
 // the notice line naming the reference build whose arithmetic it follows.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace velmora {
 
 const char* ToolchainFamily();   // "GCC"
@@ -9,5 +12,9 @@ const char* ToolchainRelease();  // the compiler's own version, e.g. "12.2.0"
 const char* TargetOS();          // "Linux", "Win64", "Win32"
 const char* TargetCPU();         // "x86_64", "i386"
 const char* NoticeLine();
+
+// "<program>, built using 12.2.0 for Linux x86_64": the banner's build line
+// with the program named ("Velmora" for the program itself).
+std::string BuildLine(std::string_view program);
 
 }  // namespace velmora

@@ -32,6 +32,9 @@ constexpr std::string_view TargetName(Profile p) { return IsTargetI386(p) ? "i38
 std::string_view ProfileName(Profile p);
 // "3.2.2 x86-64": the two-word form of notice lines and the reference file.
 std::string_view ProfileTitle(Profile p);
+// "Arithmetic follows the 3.2.2 x86-64 reference build": the banner's notice
+// line, from which the compare tool reads a saved output's profile.
+const char* NoticeLineOf(Profile p);
 
 std::optional<Profile> ProfileFromName(std::string_view name);
 std::optional<Profile> ProfileFrom(std::string_view release, std::string_view target);

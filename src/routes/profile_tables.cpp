@@ -54,7 +54,7 @@ enum R : int8_t {
 };
 
 constexpr std::string_view kFsinNote = "FSIN's bits depend on the processor model";
-constexpr std::string_view kSse3Note = "needs SSE3 (FISTTP)";
+constexpr std::string_view kSse3Note = "needs SSE3, for FISTTP";
 #if defined(__x86_64__)
 constexpr std::string_view kInt64Note = "";
 #else

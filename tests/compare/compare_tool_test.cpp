@@ -35,8 +35,6 @@ Result RunTool(std::vector<std::string> args, const std::string& stdinText = "",
   return {status, out.str(), err.str()};
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 // The report's last line is `line`.
 bool EndsWithLine(const std::string& text, std::string_view line) {
   if (!text.ends_with('\n')) return false;
@@ -126,13 +124,17 @@ TEST(CompareTool, UsageErrors) {
   for (const auto& c : cases) {
     const Result result = RunTool(c.args);
     EXPECT_EQ(result.status, kExitBadInput) << c.error;
-    EXPECT_EQ(FirstLine(result.err), c.error);
-    EXPECT_NE(result.err.find("usage: velmora-compare OUTPUT OUTPUT"), std::string::npos) << c.error;
+    // One line, the refusal and where the usage is.
+    EXPECT_EQ(result.err, std::string(c.error) + " (velmora-compare --help shows the usage)\n");
     EXPECT_EQ(result.out, "") << c.error;
   }
   const Result help = RunTool({"--help"});
   EXPECT_EQ(help.status, kExitAgree);
   EXPECT_TRUE(help.out.starts_with("usage: velmora-compare")) << help.out;
+  const Result version = RunTool({"--version"});
+  EXPECT_EQ(version.status, kExitAgree);
+  EXPECT_TRUE(version.out.starts_with("velmora-compare, built using ")) << version.out;
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
 }
 
 TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {

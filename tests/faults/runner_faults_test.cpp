@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "output/console.h"
-#include "output/failure.h"
 #include "app/run_sequence.h"
 #include "checks/runner.h"
 #include "clock/cycle_clock.h"
+#include "output/console.h"
+#include "output/failure.h"
 
 namespace velmora {
 namespace {

@@ -11,6 +11,8 @@ import argparse
 import errno
 import fcntl
 import os
+import select
+import struct
 import subprocess
 import sys
 import time
@@ -108,23 +110,81 @@ def case_reader_gone(binary, cut, failures):
           f"{seconds:.1f} s later: {stderr!r}")
 
 
+def fill_pipe(write_end):
+    """Writes until not one byte more fits; returns the bytes written. A
+    write of more than one byte may be refused while a smaller one fits, so
+    the last write refused is a single byte."""
+    filler = 0
+    for size in (512, 1):
+        try:
+            while True:
+                filler += os.write(write_end, b"#" * size)
+        except BlockingIOError:
+            pass
+    return filler
+
+
+# poll() and ppoll() by the program's ELF class (byte 4 of its header): the
+# x86-64 numbers, and the i386 ones, ppoll_time64 included.
+POLL_CALLS = {2: {7, 271}, 1: {168, 309, 414}}
+
+
+def waits_for_stdout(pid):
+    """Whether the process sleeps in poll() until its standard output takes
+    bytes again. Raises OSError where /proc does not show it."""
+    with open(f"/proc/{pid}/syscall") as call:
+        fields = call.read().split()
+    if fields[0] in ("running", "-1"):
+        return False
+    with open(f"/proc/{pid}/exe", "rb") as exe:
+        elf_class = exe.read(5)[4]
+    if int(fields[0]) not in POLL_CALLS.get(elf_class, set()):
+        return False
+    address, count = int(fields[1], 16), int(fields[2], 16)
+    with open(f"/proc/{pid}/mem", "rb") as mem:
+        mem.seek(address)
+        entries = mem.read(8 * count)
+    return any(fd == 1 and events & select.POLLOUT for fd, events, _ in struct.iter_unpack("ihh", entries))
+
+
+def wait_behind_full_pipe(process, seconds):
+    """Waits until the program waits for the full pipe. Returns why it could
+    not be seen to, or None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            return f"the program ended (status {process.returncode}) while standard output was full"
+        try:
+            if waits_for_stdout(process.pid):
+                return None
+        except OSError as error:
+            return f"cannot see what the program waits for: {error}"
+        time.sleep(0.01)
+    return f"the program was not seen waiting for the full pipe in {seconds} s"
+
+
 def case_nonblocking_full_pipe(binary, failures):
     """A pipe in non-blocking mode (a parent may leave it so) that is full
     when the program starts: a write that would block is no failure, so the
-    program must wait for the reader, not give up with EAGAIN."""
+    program must wait for the reader, not give up with EAGAIN.
+
+    Nothing is read until the program is seen waiting for the full pipe: a
+    program slow to start would otherwise find room (a fixed pause is no
+    bound on a loaded machine) and leave that path untested."""
     read_end, write_end = os.pipe()
     fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
     os.set_blocking(write_end, False)
-    filler = 0
-    try:
-        while True:
-            filler += os.write(write_end, b"#" * 512)
-    except BlockingIOError:
-        pass
+    filler = fill_pipe(write_end)
     process = subprocess.Popen([binary], stdin=subprocess.DEVNULL, stdout=write_end,
                                stderr=subprocess.PIPE)
     os.close(write_end)
-    time.sleep(0.5)  # let the program meet the full pipe
+    not_met = wait_behind_full_pipe(process, PROMPT_SECONDS)
+    if not_met is not None:
+        os.close(read_end)
+        process.kill()
+        _, stderr = process.communicate()
+        failures.append(f"{not_met}; standard error {stderr!r}")
+        return
 
     reader = os.fdopen(read_end, "rb", buffering=0)
     seen = b""

@@ -7,14 +7,30 @@ import json
 import pathlib
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+from full_run import NO_FORMULA_ON_X86_64  # noqa: E402
+from velmora_output import RUN_LIST  # noqa: E402
+
 # Processor-independent kinds that every profile computes to the same bits.
 EVERYWHERE = ["dck_round", "dck_trunc", "dck_frac", "dck_bd_sin", "dck_tricky_sin", "dck_mul",
               "dck_mulWTypecast", "dck_mulPiConst", "dck_mulPiConstWTypecast", "dck_one_div_x", "dck_sqrt"]
+# The kinds outside the run list, which full_kinds.py checks and saves as
+# <name>.kinds.json for the trees named by --with-kinds (tests/full/
+# CMakeLists.txt passes the same list it runs full_kinds.py for).
+OUTSIDE_RUN_LIST = ["dck_MultiplyByPi", "dck_interlocked"]
+
+
+def expected_kinds(run, with_kinds):
+    """Every kind this run must hold a checksum of."""
+    kinds = [name for name, _ in RUN_LIST if not (run["target"] == "x86-64" and name in NO_FORMULA_ON_X86_64)]
+    return kinds + (OUTSIDE_RUN_LIST if with_kinds else [])
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", required=True, help="the folder the whole runs were saved in")
+    parser.add_argument("--with-kinds", nargs="*", default=[],
+                        help="the runs that must have a kinds file (dck_MultiplyByPi, dck_interlocked)")
     parser.add_argument("names", nargs="+", help="the profiles whose runs must be there")
     args = parser.parse_args()
     folder = pathlib.Path(args.runs)
@@ -25,11 +41,21 @@ def main():
             print(f"FAILED: no saved run of {name} ({path})")
             return 1
         runs[name] = json.loads(path.read_text())
-        kinds = folder / f"{name}.kinds.json"
-        if kinds.exists():
-            runs[name]["checks"].update(json.loads(kinds.read_text()))
 
     failures = []
+    for name, run in runs.items():
+        kinds = folder / f"{name}.kinds.json"
+        if kinds.exists():
+            run["checks"].update(json.loads(kinds.read_text()))
+        elif name in args.with_kinds:
+            failures.append(f"no saved kinds outside the run list of {name} ({kinds})")
+    # A result left out must fail here: the comparisons below can only hold
+    # the checksums that are there against each other.
+    expected = {name: expected_kinds(run, name in args.with_kinds) for name, run in runs.items()}
+    for name, run in runs.items():
+        missing = [kind for kind in expected[name] if run["checks"].get(kind, {}).get("checksum") is None]
+        if missing:
+            failures.append(f"{name}: no checksum of {', '.join(missing)}")
 
     def checksum(name, kind):
         return runs[name]["checks"].get(kind, {}).get("checksum")

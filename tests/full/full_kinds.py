@@ -19,7 +19,6 @@ def main():
     parser.add_argument("--release", required=True)
     parser.add_argument("--target", required=True)
     parser.add_argument("--binary", required=True)
-    parser.add_argument("--runner", default="")
     parser.add_argument("--reference", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("kinds", nargs="+")
@@ -29,7 +28,7 @@ def main():
     if not binary.exists():
         print(f"{binary} does not exist: build the {args.name} preset first")
         return 1
-    done = subprocess.run(args.runner.split() + [str(binary)] + args.kinds, stdin=subprocess.DEVNULL,
+    done = subprocess.run([str(binary)] + args.kinds, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, timeout=4500)
     if done.returncode != 0:
         print(f"exit status {done.returncode}")

@@ -23,7 +23,6 @@ def main():
     parser.add_argument("--release", required=True, choices=["2.6.4", "3.2.2"])
     parser.add_argument("--target", required=True, choices=["x86-64", "i386"])
     parser.add_argument("--binary", required=True)
-    parser.add_argument("--runner", default="", help="a command to start the binary with (wine)")
     parser.add_argument("--stdin", default="",
                         help="what the closing read gets, Python escapes allowed; 'closed' runs it with "
                              "standard input closed, not merely at its end")
@@ -35,7 +34,7 @@ def main():
     if not binary.exists():
         print(f"{binary} does not exist: build the {args.name} preset first")
         return 1
-    command = args.runner.split() + [str(binary)]
+    command = [str(binary)]
     if args.stdin == "closed":
         done = subprocess.run(command, stdout=subprocess.PIPE, preexec_fn=lambda: os.close(0), timeout=4500)
     else:

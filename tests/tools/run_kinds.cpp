@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "output/console.h"
-#include "output/failure.h"
-#include "profile/fp_env.h"
+#include "app/init_timer.h"
 #include "catalogue/catalogue.h"
 #include "checks/runner.h"
-#include "app/init_timer.h"
 #include "clock/cycle_clock.h"
+#include "output/console.h"
+#include "output/failure.h"
 #include "platform/platform.h"
+#include "profile/fp_env.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "output/console.h"
 #include "app/init_timer.h"
 #include "clock/cycle_clock.h"
+#include "output/console.h"
 #include "unit/clock_block_text.h"
 #include "unit/recording_sink.h"
 

@@ -154,6 +154,19 @@ inline std::vector<ProfileRoute> RoutesOf(TDeterministicCheckKind kind) {
   return found;
 }
 
+// The same for several kinds at once, each route once.
+inline std::vector<ProfileRoute> RoutesOf(std::initializer_list<TDeterministicCheckKind> kinds) {
+  std::vector<ProfileRoute> found;
+  for (TDeterministicCheckKind kind : kinds) {
+    for (const ProfileRoute& r : RoutesOf(kind)) {
+      bool seen = false;
+      for (const ProfileRoute& earlier : found) seen = seen || earlier.route == r.route;
+      if (!seen) found.push_back(r);
+    }
+  }
+  return found;
+}
+
 inline float AsSingle(uint32_t bits) {
   float value;
   std::memcpy(&value, &bits, sizeof value);

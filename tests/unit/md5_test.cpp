@@ -103,6 +103,21 @@ TEST(Md5, AnyTwoWaySplitGivesTheSameDigest) {
   }
 }
 
+// An empty update is defined for any pointer, null included. With part of a
+// block buffered, a copy of zero bytes from a null pointer is still
+// undefined behaviour (UBSan stops on it in the sanitizer tree).
+TEST(Md5, EmptyUpdateFromANullPointerChangesNothingWhateverIsBuffered) {
+  const std::vector<uint8_t> bytes = Pattern(130);
+  for (size_t before : {0u, 1u, 63u, 64u, 65u, 130u}) {
+    Md5Context context;
+    Md5Init(context);
+    Md5Update(context, nullptr, 0);
+    Md5Update(context, bytes.data(), before);
+    Md5Update(context, nullptr, 0);
+    EXPECT_EQ(DigestText(Md5Final(context)), ReferenceMd5Text(bytes.data(), before)) << before << " bytes fed before";
+  }
+}
+
 TEST(Md5, DigestTextIsThirtyTwoUpperCaseDigitsKeepingLeadingZeros) {
   const Md5Digest digest = {0x0A, 0x00, 0xFF, 0x10, 0x01, 0xAB, 0xCD, 0xEF,
                             0x09, 0x90, 0x5A, 0xA5, 0x0F, 0xF0, 0x7E, 0xE7};

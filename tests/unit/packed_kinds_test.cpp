@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "checks/runner.h"
 #include "output/console.h"
 #include "profile/build_profile.h"
 #include "routes/formula.h"
 #include "routes/route_registry.h"
-#include "checks/runner.h"
 #include "unit/formula_fixture.h"
 #include "unit/recording_sink.h"
 

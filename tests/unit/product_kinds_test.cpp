@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "checks/runner.h"
 #include "output/console.h"
 #include "routes/formula.h"
-#include "checks/runner.h"
 #include "unit/formula_fixture.h"
 #include "unit/recording_sink.h"
 
@@ -29,35 +29,41 @@ const std::vector<Row> kProductByPiRows = {
 };
 
 TEST(ProductKinds, ProductsByPiAgreeWithEachOther) {
-  for (FormulaFn formula : {Formula(dck_MultiplyByPi), Formula(dck_mulPiConst)}) {
-    SCOPED_TRACE(formula == Formula(dck_MultiplyByPi) ? "dck_MultiplyByPi" : "dck_mulPiConst");
-    ExpectRows(formula, kProductByPiRows);
+  for (const test::ProfileRoute& r : test::RoutesOf({dck_MultiplyByPi, dck_mulPiConst})) {
+    SCOPED_TRACE(r.Trace());
+    ExpectRows(r.route->formula, kProductByPiRows);
   }
 }
 
 // The single pi (0x40490FDB) is not pi: one rounding of x * pi_single shows it.
 TEST(ProductKinds, ProductBySinglePiRoundsOnce) {
-  ExpectRows(Formula(dck_mulPiConstWTypecast),
-             {
-                 {0x3F800000 /* 1.0 */, 0x40490FDB},
-                 {0x3F800001 /* 1 + 2^-23 */, 0x40490FDD /* kinds 0 and 1: ...FDC */},
-                 {0xBF800001 /* -(1 + 2^-23) */, 0xC0490FDD},
-                 {0x7E7FFFFF /* largest of the range */, 0x7F490FDA},
-                 {0xFE7FFFFF /* its negation */, 0xFF490FDA},
-             });
+  for (const test::ProfileRoute& r : test::RoutesOf(dck_mulPiConstWTypecast)) {
+    SCOPED_TRACE(r.Trace());
+    ExpectRows(r.route->formula,
+               {
+                   {0x3F800000 /* 1.0 */, 0x40490FDB},
+                   {0x3F800001 /* 1 + 2^-23 */, 0x40490FDD /* kinds 0 and 1: ...FDC */},
+                   {0xBF800001 /* -(1 + 2^-23) */, 0xC0490FDD},
+                   {0x7E7FFFFF /* largest of the range */, 0x7F490FDA},
+                   {0xFE7FFFFF /* its negation */, 0xFF490FDA},
+               });
+  }
 }
 
 TEST(ProductKinds, ReciprocalKeepsSubnormalResults) {
-  ExpectRows(Formula(dck_one_div_x),
-             {
-                 {0x3F800000 /* 1.0 */, 0x3F800000},
-                 {0x3F800001 /* 1 + 2^-23 */, 0x3F7FFFFE},
-                 {0x40000000 /* 2.0 */, 0x3F000000 /* 0.5 */},
-                 {0x00800000 /* smallest normal */, 0x7E800000 /* 2^126 */},
-                 {0x7E800000 /* 2^126 */, 0x00800000 /* smallest normal */},
-                 {0x7F000000 /* 2^127 */, 0x00400000 /* subnormal 2^-127 */},
-                 {0x7F7FFFFF /* largest finite */, 0x00200000 /* subnormal 2^-128 */},
-             });
+  for (const test::ProfileRoute& r : test::RoutesOf(dck_one_div_x)) {
+    SCOPED_TRACE(r.Trace());
+    ExpectRows(r.route->formula,
+               {
+                   {0x3F800000 /* 1.0 */, 0x3F800000},
+                   {0x3F800001 /* 1 + 2^-23 */, 0x3F7FFFFE},
+                   {0x40000000 /* 2.0 */, 0x3F000000 /* 0.5 */},
+                   {0x00800000 /* smallest normal */, 0x7E800000 /* 2^126 */},
+                   {0x7E800000 /* 2^126 */, 0x00800000 /* smallest normal */},
+                   {0x7F000000 /* 2^127 */, 0x00400000 /* subnormal 2^-127 */},
+                   {0x7F7FFFFF /* largest finite */, 0x00200000 /* subnormal 2^-128 */},
+               });
+  }
 }
 
 TEST(ProductKinds, ProductBy09999AgreesInBothKinds) {
@@ -67,16 +73,17 @@ TEST(ProductKinds, ProductBy09999AgreesInBothKinds) {
       {0x7F7FFFFF /* largest finite */, 0x7F7FF971},
       {0x40000000 /* 2.0 */, 0x3FFFF972},
   };
-  for (FormulaFn formula : {Formula(dck_mul), Formula(dck_mulWTypecast)}) {
-    SCOPED_TRACE(formula == Formula(dck_mul) ? "dck_mul" : "dck_mulWTypecast");
-    ExpectRows(formula, rows);
+  for (const test::ProfileRoute& r : test::RoutesOf({dck_mul, dck_mulWTypecast})) {
+    SCOPED_TRACE(r.Trace());
+    ExpectRows(r.route->formula, rows);
   }
 }
 
 TEST(ProductKinds, SlotsPastTheLastWholeGroupKeepTheirInputs) {
-  for (FormulaFn formula : {Formula(dck_MultiplyByPi), Formula(dck_mulPiConst), Formula(dck_mulPiConstWTypecast),
-                            Formula(dck_one_div_x), Formula(dck_mul), Formula(dck_mulWTypecast)}) {
-    test::ExpectTailUntouched(formula);
+  for (const test::ProfileRoute& r : test::RoutesOf({dck_MultiplyByPi, dck_mulPiConst, dck_mulPiConstWTypecast,
+                                                      dck_one_div_x, dck_mul, dck_mulWTypecast})) {
+    SCOPED_TRACE(r.Trace());
+    test::ExpectTailUntouched(r.route->formula);
   }
 }
 

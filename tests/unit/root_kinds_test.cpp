@@ -17,7 +17,9 @@ using test::Bits;
 using test::ExpectRows;
 
 TEST(RootKinds, SquareRootIsTheSameInEveryProfile) {
-  ExpectRows(Formula(dck_sqrt), {
+  for (const test::ProfileRoute& r : test::RoutesOf(dck_sqrt)) {
+    SCOPED_TRACE(r.Trace());
+    ExpectRows(r.route->formula, {
                               {0x3F800000 /* 1.0 */, 0x3F800000},
                               {0x3F800001 /* 1 + 2^-23 */, 0x3F800000},
                               {0x3F800003 /* 1 + 3 * 2^-23 */, 0x3F800001},
@@ -26,15 +28,17 @@ TEST(RootKinds, SquareRootIsTheSameInEveryProfile) {
                               {0x00800000 /* smallest normal */, 0x20000000 /* 2^-63 */},
                               {0x7F7FFFFF /* largest finite */, 0x5F7FFFFF},
                           });
-}
-
-// 3.2.2 value first, 2.6.4 value second.
-constexpr uint32_t ByRelease(uint32_t release322, uint32_t release264) {
-  return kRelease264 ? release264 : release322;
+  }
 }
 
 TEST(RootKinds, ReciprocalRootFollowsTheRelease) {
-  ExpectRows(Formula(dck_one_div_sqrt),
+  for (const test::ProfileRoute& r : test::RoutesOf(dck_one_div_sqrt)) {
+    SCOPED_TRACE(r.Trace());
+    // 3.2.2 value first, 2.6.4 value second.
+    const auto ByRelease = [&r](uint32_t release322, uint32_t release264) {
+      return IsRelease264(r.profile) ? release264 : release322;
+    };
+    ExpectRows(r.route->formula,
              {
                  {0x3F800000 /* 1.0 */, 0x3F800000},
                  {0x3F800001 /* 1 + 2^-23 */, ByRelease(0x3F800000, 0x3F7FFFFF)},
@@ -44,33 +48,46 @@ TEST(RootKinds, ReciprocalRootFollowsTheRelease) {
                  {0x00800000 /* smallest normal */, 0x5F000000 /* 2^63 */},
                  {0x7F7FFFFF /* largest finite */, ByRelease(0x1F800001, 0x1F800000)},
              });
+  }
 }
 
 // sqrt(4x) = 2 sqrt(x) exactly and no result leaves the normal range, so the
 // two exponents 127 and 128 (both parities) stand for the whole walk.
 TEST(RootKinds, SquareRootIsRoundedOnceToSingleOverAWholeWalk) {
-  for (uint32_t exponent : {127u, 128u}) {
-    test::SweepExponent(Formula(dck_sqrt), exponent, [](uint32_t input, uint32_t output) {
-      return output == Bits(std::sqrt(AsSingle(input)));
-    });
+  for (const test::ProfileRoute& r : test::RoutesOf(dck_sqrt)) {
+    SCOPED_TRACE(r.Trace());
+    for (uint32_t exponent : {127u, 128u}) {
+      test::SweepExponent(r.route->formula, exponent, [](uint32_t input, uint32_t output) {
+        return output == Bits(std::sqrt(AsSingle(input)));
+      });
+    }
   }
 }
 
 // The 2.6.4 i386 profile divides in extended precision, the x86-64 one in
 // double; both must land on the double route's single for every input.
 TEST(RootKinds, ReciprocalRootMatchesItsReleaseOverAWholeWalk) {
-  for (uint32_t exponent : {127u, 128u}) {
-    test::SweepExponent(Formula(dck_one_div_sqrt), exponent, [](uint32_t input, uint32_t output) {
-      const float x = AsSingle(input);
-      const float expected = kRelease264 ? static_cast<float>(1.0 / std::sqrt(static_cast<double>(x)))
-                                         : 1.0f / std::sqrt(x);
-      return output == Bits(expected);
-    });
+  for (const test::ProfileRoute& r : test::RoutesOf(dck_one_div_sqrt)) {
+    SCOPED_TRACE(r.Trace());
+    const bool older = IsRelease264(r.profile);
+    for (uint32_t exponent : {127u, 128u}) {
+      test::SweepExponent(r.route->formula, exponent, [older](uint32_t input, uint32_t output) {
+        const float x = AsSingle(input);
+        const float expected = older ? static_cast<float>(1.0 / std::sqrt(static_cast<double>(x)))
+                                     : 1.0f / std::sqrt(x);
+        return output == Bits(expected);
+      });
+    }
   }
 }
 
 TEST(RootKinds, SlotsPastTheLastWholeGroupKeepTheirInputs) {
-  for (FormulaFn formula : {Formula(dck_sqrt), Formula(dck_one_div_sqrt)}) test::ExpectTailUntouched(formula);
+  for (TDeterministicCheckKind kind : {dck_sqrt, dck_one_div_sqrt}) {
+    for (const test::ProfileRoute& r : test::RoutesOf(kind)) {
+      SCOPED_TRACE(r.Trace());
+      test::ExpectTailUntouched(r.route->formula);
+    }
+  }
 }
 
 }  // namespace

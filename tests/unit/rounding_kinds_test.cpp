@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "profile/fp_env.h"
 #include "profile/build_profile.h"
+#include "profile/fp_env.h"
 #include "routes/formula.h"
 #include "unit/formula_fixture.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "profile/build_identity.h"
-#include "output/console.h"
-#include "profile/fp_env.h"
 #include "app/run_sequence.h"
-#include "profile/build_profile.h"
 #include "catalogue/catalogue.h"
 #include "clock/cycle_clock.h"
+#include "output/console.h"
+#include "profile/build_identity.h"
+#include "profile/build_profile.h"
+#include "profile/fp_env.h"
 #include "unit/clock_block_text.h"
 #include "unit/recording_sink.h"
 

@@ -13,12 +13,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "output/console.h"
-#include "output/failure.h"
 #include "catalogue/catalogue.h"
 #include "checks/range_walk.h"
 #include "checks/runner.h"
 #include "clock/cycle_clock.h"
+#include "output/console.h"
+#include "output/failure.h"
 #include "unit/recording_sink.h"
 #include "unit/reference_md5.h"
 

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
-#include "profile/fp_env.h"
 #include "profile/build_profile.h"
+#include "profile/fp_env.h"
 #include "routes/formula.h"
 #include "unit/formula_fixture.h"
 
@@ -44,9 +44,9 @@ constexpr Row kQuickSine[] = {
 };
 
 TEST_F(SineKinds, QuickSinesInEveryProfile) {
-  for (FormulaFn formula : {Formula(dck_bd_sin), Formula(dck_tricky_sin)}) {
-    SCOPED_TRACE(formula == Formula(dck_bd_sin) ? "bd" : "tricky");
-    ExpectRows(formula, RowsOf(kQuickSine));
+  for (const ProfileRoute& r : RoutesOf({dck_bd_sin, dck_tricky_sin})) {
+    SCOPED_TRACE(r.Trace());
+    ExpectRows(r.route->formula, RowsOf(kQuickSine));
   }
 }
 
@@ -58,7 +58,10 @@ TEST_F(SineKinds, BothQuickSinesAgreeAcrossTheRange) {
     std::vector<uint32_t> inputs;
     for (uint32_t mantissa = 0; mantissa < limit; mantissa += 0x1003) inputs.push_back((exponent << 23) | mantissa);
     inputs.push_back((exponent << 23) | (limit - 1));
-    ASSERT_EQ(Apply(Formula(dck_bd_sin), inputs), Apply(Formula(dck_tricky_sin), inputs)) << "exponent " << exponent;
+    for (Profile p : kAllProfiles) {
+      ASSERT_EQ(Apply(RouteFor(dck_bd_sin, p)->formula, inputs), Apply(RouteFor(dck_tricky_sin, p)->formula, inputs))
+          << "exponent " << exponent << " in " << ProfileName(p);
+    }
   }
 }
 
@@ -76,7 +79,12 @@ constexpr Row kSine[] = {
     {0x40490FD7 /* largest rewritten input */, 0x3568885A},
 };
 
-TEST_F(SineKinds, SineInEveryProfile) { ExpectRows(Formula(dck_sin), RowsOf(kSine)); }
+TEST_F(SineKinds, SineInEveryProfile) {
+  for (const ProfileRoute& r : RoutesOf(dck_sin)) {
+    SCOPED_TRACE(r.Trace());
+    ExpectRows(r.route->formula, RowsOf(kSine));
+  }
+}
 
 // Below 2^-12 the cubic term is under half an ulp: every input comes back
 // as it went in. The top of each binade is where it comes closest.
@@ -87,12 +95,14 @@ TEST_F(SineKinds, SineLeavesEverythingBelowTwoToMinusTwelve) {
       inputs.push_back((exponent << 23) | mantissa);
     }
   }
-  EXPECT_EQ(Apply(Formula(dck_sin), inputs), inputs);
+  for (const ProfileRoute& r : RoutesOf(dck_sin)) EXPECT_EQ(Apply(r.route->formula, inputs), inputs) << r.Trace();
 }
 
 // The last batch of a sine check: 2011 slots, ending one step below Pi.
 TEST_F(SineKinds, LastBatchKeepsItsLastThreeInputs) {
-  for (FormulaFn formula : {Formula(dck_sin), Formula(dck_bd_sin), Formula(dck_tricky_sin)}) {
+  for (const ProfileRoute& r : RoutesOf({dck_sin, dck_bd_sin, dck_tricky_sin})) {
+    SCOPED_TRACE(r.Trace());
+    const FormulaFn formula = r.route->formula;
     auto batch = NewBatch();
     constexpr uint32_t h = 2011;
     for (uint32_t i = 0; i < h; ++i) batch->slots[i] = 0x40490FDA - (h - 1) + i;
@@ -106,7 +116,9 @@ TEST_F(SineKinds, LastBatchKeepsItsLastThreeInputs) {
 }
 
 TEST_F(SineKinds, ShortBatchIsLeftAlone) {
-  for (FormulaFn formula : {Formula(dck_sin), Formula(dck_bd_sin), Formula(dck_tricky_sin)}) {
+  for (const ProfileRoute& r : RoutesOf({dck_sin, dck_bd_sin, dck_tricky_sin})) {
+    SCOPED_TRACE(r.Trace());
+    const FormulaFn formula = r.route->formula;
     auto batch = NewBatch();
     std::fill(std::begin(batch->slots), std::end(batch->slots), 0x3F800000 /* 1.0 */);
     formula(batch->slots, 7, batch->ones);
@@ -126,17 +138,20 @@ TEST_F(SineKinds, FloatWordsAreLeftAsTheyWere) {
     // Read back rather than compared with `control`: bit 6 always reads as 1.
     const uint16_t before = ReadX87ControlWord();
     const uint32_t mxcsr = ReadMxcsr() & ~0x3Fu;
-    for (FormulaFn formula : {Formula(dck_bd_sin), Formula(dck_tricky_sin)}) {
-      const std::vector<uint32_t> outputs = Apply(formula, quick_inputs);
+    for (const ProfileRoute& r : RoutesOf({dck_bd_sin, dck_tricky_sin})) {
+      SCOPED_TRACE(r.Trace());
+      const std::vector<uint32_t> outputs = Apply(r.route->formula, quick_inputs);
       for (size_t i = 0; i < quick_inputs.size(); ++i) {
         EXPECT_EQ(Hex(outputs[i]), Hex(kQuickSine[i].expected)) << "input " << Hex(quick_inputs[i]);
       }
       EXPECT_EQ(ReadX87ControlWord(), before);
       EXPECT_EQ(ReadMxcsr() & ~0x3Fu, mxcsr);
     }
-    Apply(Formula(dck_sin), {0x3F800000 /* 1.0 */, 0x40490FD7});
-    EXPECT_EQ(ReadX87ControlWord(), before);
-    EXPECT_EQ(ReadMxcsr() & ~0x3Fu, mxcsr);
+    for (const ProfileRoute& r : RoutesOf(dck_sin)) {
+      Apply(r.route->formula, {0x3F800000 /* 1.0 */, 0x40490FD7});
+      EXPECT_EQ(ReadX87ControlWord(), before) << r.Trace();
+      EXPECT_EQ(ReadMxcsr() & ~0x3Fu, mxcsr) << r.Trace();
+    }
   }
 }
 

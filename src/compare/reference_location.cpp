@@ -1,0 +1,30 @@
+#include "compare/reference_location.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace velmora::compare {
+
+std::vector<std::string> ReferenceFileCandidates(const std::string& executablePath) {
+  if (executablePath.empty()) return {};
+  const std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+  const std::filesystem::path candidates[] = {
+      folder / ".." / "share" / "velmora" / "checksums.tsv",
+      folder / "checksums.tsv",
+      folder / ".." / ".." / "reference" / "checksums.tsv",
+  };
+  std::vector<std::string> paths;
+  for (const std::filesystem::path& candidate : candidates) paths.push_back(candidate.lexically_normal().string());
+  return paths;
+}
+
+std::string FindReferenceFile(const std::string& executablePath) {
+  const std::vector<std::string> candidates = ReferenceFileCandidates(executablePath);
+  for (const std::string& candidate : candidates) {
+    std::error_code status;
+    if (std::filesystem::is_regular_file(candidate, status)) return candidate;
+  }
+  return candidates.empty() ? std::string() : candidates.front();
+}
+
+}  // namespace velmora::compare

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""A build of the program alone needs CMake and the compiler only: with the
+tests' and benchmarks' dependencies hidden, configuring says in one line what
+the tests would need, and velmora and velmora-compare build and run."""
+
+import argparse
+import pathlib
+import shutil
+import subprocess
+import sys
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--scratch", required=True)
+    args = parser.parse_args()
+    tree = pathlib.Path(args.scratch)
+    shutil.rmtree(tree, ignore_errors=True)
+    configure = subprocess.run(
+        [args.cmake, "-S", args.source, "-B", str(tree), "-DVELMORA_GOOGLETEST_DIR=/nonexistent",
+         "-DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"],
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    failures = []
+    if configure.returncode != 0:
+        failures.append(f"configure failed:\n{configure.stdout[-3000:]}")
+    else:
+        said = [line for line in configure.stdout.splitlines() if "not building the tests" in line]
+        expected = "-- velmora: not building the tests: they need GoogleTest (googletest), OpenSSL's libcrypto (libssl-dev)"
+        if said != [expected]:
+            failures.append(f"configure said {said!r}, not [{expected!r}]")
+        build = subprocess.run([args.cmake, "--build", str(tree), "-j", "2"], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+        if build.returncode != 0:
+            failures.append(f"build failed:\n{build.stdout[-3000:]}")
+        else:
+            version = subprocess.run([str(tree / "velmora-compare"), "--version"], stdout=subprocess.PIPE, text=True)
+            if version.returncode != 0 or not version.stdout.startswith("velmora-compare, built using "):
+                failures.append(f"velmora-compare --version: {version.returncode} {version.stdout!r}")
+            if not (tree / "velmora").is_file():
+                failures.append("no velmora in the tree")
+            built = sorted(p.name for p in tree.rglob("*_tests")) + sorted(p.name for p in tree.rglob("velmora_bench"))
+            if built:
+                failures.append(f"test or benchmark programs were built: {built}")
+    shutil.rmtree(tree, ignore_errors=True)
+    for failure in failures:
+        print("FAILED:", failure)
+    if not failures:
+        print("the program built with only CMake and the compiler")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

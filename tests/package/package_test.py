@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""The packages as a user gets them.
+
+deb: builds the tree's package, unpacks it into a scratch folder the way a
+user's dpkg would lay it out (dpkg-deb -x), and runs the programs from
+there: velmora-compare --reference on a saved output of a real run (it must
+find the reference checksums installed beside it, and again after the
+installed folder is copied elsewhere), and velmora far enough to see its
+banner. install: `cmake --install --prefix` lays out bin/ and share/.
+zip: the Windows package holds exactly the programs, the reference file and
+the README."""
+
+import argparse
+import os
+import pathlib
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+
+def build_package(cmake, tree):
+    done = subprocess.run([cmake, "--build", str(tree), "--target", "package"],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"FAILED: the package target of {tree}:\n{done.stdout[-3000:]}")
+
+
+def only(paths, what):
+    paths = list(paths)
+    if len(paths) != 1:
+        raise SystemExit(f"FAILED: expected one {what}, found {[str(p) for p in paths]}")
+    return paths[0]
+
+
+def banner_of(velmora):
+    """The lines velmora writes before it starts the clock; then it is stopped."""
+    process = subprocess.Popen([str(velmora)], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    lines = []
+    try:
+        while len(lines) < 8:
+            line = process.stdout.readline()
+            if not line:
+                break
+            lines.append(line.decode().rstrip("\r\n"))
+            if line.startswith(b"Init timer"):
+                break
+    finally:
+        process.send_signal(signal.SIGKILL)
+        process.wait()
+    return lines
+
+
+def check_compare(compare, saved, failures, where):
+    done = subprocess.run([str(compare), "--reference", str(saved)], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0 or done.stderr:
+        failures.append(f"{where}: velmora-compare --reference: status {done.returncode}: {done.stderr.strip()}")
+    elif "share/velmora/checksums.tsv" not in done.stdout:
+        failures.append(f"{where}: the reference column does not name the installed file:\n{done.stdout}")
+    elif "differ" in done.stdout.splitlines()[-1]:
+        failures.append(f"{where}: the saved run differs from the reference:\n{done.stdout}")
+
+
+def case_deb(args, failures):
+    tree = pathlib.Path(args.tree)
+    build_package(args.cmake, tree)
+    deb = only(tree.glob(f"{args.name}_*.deb"), f"{args.name} .deb")
+    with tempfile.TemporaryDirectory() as scratch:
+        root = pathlib.Path(scratch) / "root"
+        subprocess.run(["dpkg-deb", "-x", str(deb), str(root)], check=True)
+        prefix = root / "opt" / args.name
+        expected = {"bin/velmora", "bin/velmora-compare", "share/velmora/checksums.tsv",
+                    "share/doc/velmora/README.md"}
+        present = {str(p.relative_to(prefix)) for p in prefix.rglob("*") if p.is_file()}
+        if not expected <= present:
+            failures.append(f"deb: {sorted(expected - present)} missing under /opt/{args.name}")
+            return
+        check_compare(prefix / "bin" / "velmora-compare", args.saved, failures, "deb")
+        # A copied install keeps finding its reference file.
+        copy = pathlib.Path(scratch) / "elsewhere" / "velmora"
+        shutil.copytree(prefix, copy, symlinks=True)
+        shutil.rmtree(prefix)
+        check_compare(copy / "bin" / "velmora-compare", args.saved, failures, "copied deb install")
+        lines = banner_of(copy / "bin" / "velmora")
+        notice = f"Arithmetic follows the {args.release} {args.target} reference build"
+        if len(lines) < 3 or not lines[1].startswith("Velmora, built using ") or lines[2] != notice:
+            failures.append(f"deb: the installed velmora's banner is {lines!r}")
+        print(f"deb {deb.name}: {len(present)} files; banner {lines[1:3]!r}")
+
+
+def case_install(args, failures):
+    with tempfile.TemporaryDirectory() as scratch:
+        done = subprocess.run([args.cmake, "--install", args.tree, "--prefix", scratch],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if done.returncode != 0:
+            failures.append(f"cmake --install: {done.stdout[-2000:]}")
+            return
+        prefix = pathlib.Path(scratch)
+        for path in ("bin/velmora", "bin/velmora-compare", "share/velmora/checksums.tsv",
+                     "share/doc/velmora/README.md"):
+            if not (prefix / path).is_file():
+                failures.append(f"cmake --install: no {path}")
+        check_compare(prefix / "bin" / "velmora-compare", args.saved, failures, "cmake --install")
+        print("cmake --install: bin/, share/velmora/, share/doc/velmora/")
+
+
+def case_zip(args, failures):
+    tree = pathlib.Path(args.windows_tree)
+    build_package(args.cmake, tree)
+    archive = only(tree.glob(f"{args.windows_name}-windows.zip"), f"{args.windows_name} .zip")
+    with zipfile.ZipFile(archive) as z:
+        files = sorted(n for n in z.namelist() if not n.endswith("/"))
+    top = f"{args.windows_name}-windows/"
+    expected = sorted(top + p for p in args.windows_files)
+    if files != expected:
+        failures.append(f"zip {archive.name}: {files} instead of {expected}")
+    print(f"zip {archive.name}: {files}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--tree", required=True, help="a Linux build tree")
+    parser.add_argument("--name", required=True, help="its package name, velmora-<release>-<target>")
+    parser.add_argument("--release", required=True)
+    parser.add_argument("--target", required=True)
+    parser.add_argument("--saved", required=True, help="a saved output of a real run of that profile")
+    parser.add_argument("--windows-tree", required=True)
+    parser.add_argument("--windows-name", required=True)
+    parser.add_argument("--windows-files", nargs="+", required=True, help="what the zip must hold, below its folder")
+    args = parser.parse_args()
+    failures = []
+    case_deb(args, failures)
+    case_install(args, failures)
+    case_zip(args, failures)
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,138 @@
+// Every agreement between routes that the README states, shown over the
+// whole range value by value: each group's routes against its first one.
+// Every build holds every route, so one tree per target runs these (label
+// `full`): the x87 routes in 64-bit and in 32-bit code, the SSE routes too.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "profile/profile.h"
+#include "routes/route_registry.h"
+#include "routes/route_sweep.h"
+
+namespace velmora::test {
+namespace {
+
+struct Side {
+  TDeterministicCheckKind kind;
+  Profile profile;
+};
+
+std::string Hex(uint32_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", word);
+  return text;
+}
+
+std::string Label(const Side& side, const Route& route) {
+  return std::string(KindName(side.kind)) + "@" + std::string(ProfileName(side.profile)) + " (" +
+         std::string(route.name) + ")";
+}
+
+// The sides' routes, each once (a side whose route an earlier side already
+// has adds nothing to sweep).
+std::vector<SweepRoute> RoutesOf(const std::vector<Side>& sides) {
+  std::vector<SweepRoute> routes;
+  std::vector<const Route*> seen;
+  for (const Side& side : sides) {
+    const Route* route = RouteFor(side.kind, side.profile);
+    if (route == nullptr) {
+      ADD_FAILURE() << KindName(side.kind) << " has no route in " << ProfileName(side.profile);
+      continue;
+    }
+    if (std::find(seen.begin(), seen.end(), route) != seen.end()) continue;
+    seen.push_back(route);
+    routes.push_back({Label(side, *route), route->formula});
+  }
+  return routes;
+}
+
+std::vector<Side> InEveryProfile(std::initializer_list<TDeterministicCheckKind> kinds) {
+  std::vector<Side> sides;
+  for (Profile p : kAllProfiles)
+    for (TDeterministicCheckKind k : kinds) sides.push_back({k, p});
+  return sides;
+}
+
+// Sweeps the sides' routes and expects every one to write the first one's
+// words; a failure names the first differing input and both results.
+void ExpectAgreement(const std::vector<Side>& sides) {
+  const CheckRange range = Range(sides.front().kind);
+  for (const Side& side : sides) {
+    const CheckRange other = Range(side.kind);
+    ASSERT_TRUE(other.FirstExponent == range.FirstExponent && other.LastExponent == range.LastExponent &&
+                other.LastSign == range.LastSign && other.MantissaCount == range.MantissaCount &&
+                other.LastLimit == range.LastLimit)
+        << KindName(side.kind) << " walks another range";
+  }
+  const std::vector<SweepRoute> routes = RoutesOf(sides);
+  ASSERT_GE(routes.size(), 2u) << "nothing to compare: the sides share one route";
+  const SweepResult result = Sweep(range, routes);
+  for (size_t r = 0; r + 1 < routes.size(); ++r) {
+    const SweepOutcome& o = result.outcomes[r];
+    EXPECT_EQ(o.differing, 0u) << routes[r + 1].label << " differs from " << routes[0].label << " for "
+                               << o.differing << " of " << result.values << " inputs; first: input "
+                               << Hex(o.input) << " gives " << Hex(o.actual) << " instead of "
+                               << Hex(o.expected);
+  }
+}
+
+TEST(RouteSweeps, ProductsByPiAgreeInEveryProfileAndAcrossThem) {
+  ExpectAgreement(InEveryProfile({dck_MultiplyByPi, dck_mulPiConst}));
+}
+
+TEST(RouteSweeps, QuickSinesAgreeInEveryProfileAndAcrossThem) {
+  ExpectAgreement(InEveryProfile({dck_bd_sin, dck_tricky_sin}));
+}
+
+TEST(RouteSweeps, SquareRootAgreesAcrossProfiles) { ExpectAgreement(InEveryProfile({dck_sqrt})); }
+
+TEST(RouteSweeps, FractionalPartAgreesAcrossProfiles) { ExpectAgreement(InEveryProfile({dck_frac})); }
+
+TEST(RouteSweeps, RoundingAgreesAcrossProfiles) { ExpectAgreement(InEveryProfile({dck_round})); }
+
+TEST(RouteSweeps, TruncationAgreesAcrossProfiles) { ExpectAgreement(InEveryProfile({dck_trunc})); }
+
+// Within a release the targets agree; the packed root of the i386 profiles
+// is the 3.2.2 scalar route lane by lane.
+TEST(RouteSweeps, ReciprocalRootAgreesWithinEachRelease) {
+  ExpectAgreement({{dck_one_div_sqrt, Profile::kX64_264}, {dck_one_div_sqrt, Profile::kI386_264}});
+  ExpectAgreement({{dck_one_div_sqrt, Profile::kX64_322},
+                   {dck_one_div_sqrt, Profile::kI386_322},
+                   {dck_sse_one_div_sqrt, Profile::kI386_322},
+                   {dck_sse_one_div_sqrt, Profile::kI386_264}});
+}
+
+// FSIN from a single and from the same value widened to a double: one
+// processor, one answer.
+TEST(RouteSweeps, FsinProfilesAgreeOnThisProcessor) {
+  ExpectAgreement({{dck_sin, Profile::kX64_264}, {dck_sin, Profile::kI386_322}, {dck_sin, Profile::kI386_264}});
+}
+
+// These kinds take one route in all four profiles (13 and 14 the same one):
+// nothing to sweep, and the table must keep it so.
+TEST(RouteSweeps, SingleRouteKindsShareTheirRoute) {
+  for (TDeterministicCheckKind kind : {dck_mulPiConstWTypecast, dck_one_div_x, dck_interlocked, dck_mul}) {
+    for (Profile p : kAllProfiles) {
+      EXPECT_EQ(RouteFor(kind, p), RouteFor(kind, Profile::kX64_322)) << KindName(kind) << " " << ProfileName(p);
+      EXPECT_EQ(RouteFor(dck_mulWTypecast, p), RouteFor(dck_mul, p)) << ProfileName(p);
+    }
+  }
+}
+
+// The releases part ways where the 2.6.4 route rounds the root and quotient
+// to double and the 3.2.2 one the root to single first. The count comes from
+// tests/reference_gen (`reference_gen --count-one-div-sqrt`), which shares no
+// code with the program; every difference is one unit in the last place.
+TEST(RouteSweeps, ReciprocalRootDiffersBetweenReleasesByAPinnedCount) {
+  const Route* older = RouteFor(dck_one_div_sqrt, Profile::kX64_264);
+  const Route* newer = RouteFor(dck_one_div_sqrt, Profile::kX64_322);
+  const SweepResult result = Sweep(Range(dck_one_div_sqrt), {{"3.2.2", newer->formula}, {"2.6.4", older->formula}});
+  EXPECT_EQ(result.outcomes[0].differing, VELMORA_ONE_DIV_SQRT_DIFFERENCES);
+}
+
+}  // namespace
+}  // namespace velmora::test

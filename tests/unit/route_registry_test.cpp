@@ -1,0 +1,114 @@
+// The route registry and the profile tables: velmora's own column, which
+// kinds have no formula where, and the README's copy of the tables.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "profile/build_profile.h"
+#include "routes/formula.h"
+#include "routes/route_registry.h"
+
+namespace velmora {
+namespace {
+
+TEST(RouteRegistry, VelmoraTakesItsOwnProfilesColumn) {
+  for (int k = 0; k < kKindCount; ++k) {
+    const auto kind = static_cast<TDeterministicCheckKind>(k);
+    const Route* route = RouteFor(kind, kBuildProfile);
+    EXPECT_EQ(Formula(kind), route == nullptr ? nullptr : route->formula) << KindName(kind);
+  }
+}
+
+// The reference builds without a formula: the packed kinds on x86-64, the
+// exponential everywhere. Every other kind has a route in every profile.
+TEST(RouteRegistry, KindsWithoutAFormula) {
+  for (Profile p : kAllProfiles) {
+    for (int k = 0; k < kKindCount; ++k) {
+      const auto kind = static_cast<TDeterministicCheckKind>(k);
+      const bool none = kind == dck_exp || (!IsTargetI386(p) && (kind == dck_sse_one_div_sqrt || kind == dck_sse_rsqrtps));
+      EXPECT_EQ(RouteFor(kind, p) == nullptr, none) << KindName(kind) << " in " << ProfileName(p);
+    }
+  }
+}
+
+TEST(RouteRegistry, EveryRouteIsNamedOnceAndTaken) {
+  std::set<std::string_view> names;
+  for (const Route& route : AllRoutes()) {
+    EXPECT_TRUE(names.insert(route.name).second) << route.name << " twice";
+    EXPECT_EQ(RouteNamed(route.name), &route);
+    EXPECT_FALSE(route.instructions.empty()) << route.name;
+    EXPECT_EQ(route.instructions.find('\n'), std::string_view::npos) << route.name;
+    bool taken = false;
+    for (Profile p : kAllProfiles)
+      for (int k = 0; k < kKindCount; ++k) taken = taken || RouteFor(static_cast<TDeterministicCheckKind>(k), p) == &route;
+    EXPECT_TRUE(taken) << route.name << " is in no profile's table";
+  }
+  EXPECT_EQ(RouteNamed("no-such-route"), nullptr);
+}
+
+// The two tables as the README shows them, built from the registry.
+[[maybe_unused]] std::string MarkdownTables() {
+  std::ostringstream text;
+  text << "| kind |";
+  for (Profile p : kAllProfiles) text << " " << ProfileTitle(p) << " |";
+  text << "\n|---|---|---|---|---|\n";
+  for (int k = 0; k < kKindCount; ++k) {
+    const auto kind = static_cast<TDeterministicCheckKind>(k);
+    text << "| " << k << " `" << KindName(kind) << "` |";
+    for (Profile p : kAllProfiles) {
+      const Route* route = RouteFor(kind, p);
+      if (route == nullptr) {
+        text << " – |";
+      } else {
+        text << " `" << route->name << "` |";
+      }
+    }
+    text << "\n";
+  }
+  text << "\n| route | instructions |\n|---|---|\n";
+  for (const Route& route : AllRoutes()) {
+    text << "| `" << route.name << "` | " << route.instructions;
+    if (!route.note.empty()) text << " (" << route.note << ")";
+    text << " |\n";
+  }
+  return text.str();
+}
+
+// Windows trees run under Wine, where the source tree's path means nothing;
+// the Linux trees read the same tables.
+TEST(RouteRegistry, ReadmeShowsTheTables) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "checked by the Linux trees";
+#else
+  if constexpr (!IsTargetI386(kBuildProfile)) {
+    std::ifstream file(VELMORA_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(file) << "cannot read README.md";
+    std::stringstream whole;
+    whole << file.rdbuf();
+    const std::string readme = whole.str();
+    const std::string begin = "<!-- route-table -->\n";
+    const std::string end = "<!-- /route-table -->";
+    const size_t from = readme.find(begin);
+    const size_t to = readme.find(end);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << "README.md has no route table markers";
+    const std::string expected = MarkdownTables();
+    if (readme.substr(from + begin.size(), to - from - begin.size()) != expected) {
+      std::ofstream("route-table.expected.md") << expected;
+      ADD_FAILURE() << "README.md's route tables differ from the registry; the registry's text is in "
+                       "route-table.expected.md (in the test's working folder), for between the markers";
+    }
+  } else {
+    // A 32-bit build notes its emulated conversions; the README shows the
+    // x86-64 trees' text.
+    GTEST_SKIP() << "checked by the x86-64 trees";
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace velmora
