@@ -6,14 +6,11 @@
 #include "output/console.h"
 #include "output/format_real3.h"
 #include "profile/build_identity.h"
+#include "profile/profile.h"
 
 namespace velmora::locate {
 namespace {
 constexpr const char* kRule = "-----------------------------------------";  // 41 hyphens, as velmora's
-}
-
-std::string NoticeLineOf(Profile profile) {
-  return "Arithmetic follows the " + std::string(ProfileTitle(profile)) + " reference build";
 }
 
 void WriteSumsBanner(Console& console, Profile profile, unsigned workers, const std::function<void()>& calibrate) {

@@ -18,7 +18,4 @@ namespace velmora::locate {
 // leaves the clock state calibrated.
 void WriteSumsBanner(Console& console, Profile profile, unsigned workers, const std::function<void()>& calibrate);
 
-// "Arithmetic follows the 2.6.4 i386 reference build"
-std::string NoticeLineOf(Profile profile);
-
 }  // namespace velmora::locate
