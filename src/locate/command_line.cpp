@@ -9,6 +9,8 @@
 namespace velmora::locate {
 namespace {
 
+constexpr std::string_view kSubcommands = "routes, diff, sums, fingerprint, dump, narrow or report";
+
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
   quoted += text;
@@ -23,12 +25,6 @@ std::optional<uint64_t> WholeNumber(std::string_view text, uint64_t low, uint64_
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low || value > high)
     return std::nullopt;
   return value;
-}
-
-Profile ParseProfile(std::string_view name, std::string_view context) {
-  if (const auto profile = ProfileFromName(name)) return *profile;
-  std::string where = context.empty() ? "" : " in " + Quoted(context);
-  throw UsageError("unknown profile " + Quoted(name) + where + ": give " + ProfileChoices());
 }
 
 std::string ProfilesWithRoute(TDeterministicCheckKind kind) {
@@ -157,6 +153,18 @@ ProfilesCommand ParseProfiles(const Options& options, unsigned workers) {
 
 }  // namespace
 
+Profile ParseProfile(std::string_view name, std::string_view context) {
+  if (const auto profile = ProfileFromName(name)) return *profile;
+  std::string where = context.empty() ? "" : " in " + Quoted(context);
+  throw UsageError("unknown profile " + Quoted(name) + where + ": give " + ProfileChoices());
+}
+
+unsigned ParseWorkers(const std::optional<std::string>& value, unsigned defaultWorkers) {
+  Options options;
+  options.workers = value;
+  return Workers(options, defaultWorkers);
+}
+
 std::optional<TDeterministicCheckKind> KindNamed(std::string_view name) {
   for (int k = 0; k < kKindCount; ++k) {
     const auto kind = static_cast<TDeterministicCheckKind>(k);
@@ -182,11 +190,12 @@ bool SameWalk(TDeterministicCheckKind a, TDeterministicCheckKind b) {
 }
 
 Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultWorkers) {
-  if (args.empty()) throw UsageError("no subcommand: give routes, diff or sums (--help shows how)");
+  if (args.empty()) throw UsageError("no subcommand: give " + std::string(kSubcommands) + " (--help shows how)");
   const std::string& subcommand = args[0];
   if (subcommand == "-h" || subcommand == "--help") return HelpCommand{};
+  if (IsComparingSubcommand(subcommand)) return ParseComparing(args, defaultWorkers);
   if (subcommand != "routes" && subcommand != "diff" && subcommand != "sums")
-    throw UsageError("unknown subcommand " + Quoted(subcommand) + ": give routes, diff or sums");
+    throw UsageError("unknown subcommand " + Quoted(subcommand) + ": give " + std::string(kSubcommands));
 
   const Options options = SplitOptions(args, subcommand);
   if (options.help) return HelpCommand{};

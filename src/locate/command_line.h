@@ -3,6 +3,7 @@
 //   diff A B [--limit N] [--tsv FILE] [-j N]      A, B: KIND[@PROFILE]
 //   diff --profiles P Q [-j N]
 //   sums [PROFILE] [-j N]
+//   fingerprint, dump, narrow, report (fingerprint_command_line.h)
 //   --help
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "locate/fingerprint_command_line.h"
 #include "profile/profile.h"
 #include "routes/route_registry.h"
 
@@ -53,11 +55,19 @@ struct SumsCommand {
   Profile profile;
   unsigned workers = 1;
 };
-using Command = std::variant<HelpCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand>;
+using Command = std::variant<HelpCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand,
+                             FingerprintCommand, DumpCommand, NarrowCommand, ReportCommand>;
 
 // `args` without the program name; `defaultWorkers` is the -j of a command
 // line without one (the hardware threads). Throws UsageError.
 Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultWorkers);
+// fingerprint, dump, narrow and report (fingerprint_command_line.cpp).
+Command ParseComparing(const std::vector<std::string>& args, unsigned defaultWorkers);
+
+// A profile's name on the command line; "context" is the operand it came in.
+Profile ParseProfile(std::string_view name, std::string_view context);
+// The value of -j (the default when there is none).
+unsigned ParseWorkers(const std::optional<std::string>& value, unsigned defaultWorkers);
 
 std::optional<TDeterministicCheckKind> KindNamed(std::string_view name);
 

@@ -103,12 +103,17 @@ std::string DiffBody(const DiffOutcome& outcome, const BodyTypes& types, uint64_
                                           : "all " + std::to_string(outcome.differing) + " differing inputs:\n")
                 : "the first " + std::to_string(outcome.first.size()) + " of " + std::to_string(outcome.differing) +
                       " differing inputs:\n";
-    text += Padded("input", 28) + Padded("A", 28) + Padded("B", 28) + "distance\n";
-    for (const Difference& d : outcome.first)
-      text += Padded(WordText(d.input, ResultType::kSingle), 28) + Padded(WordText(d.a, types.a), 28) +
-              Padded(WordText(d.b, types.b), 28) + DistanceText(DistanceOf(d.a, d.b, types.distance)) + "\n";
+    text += DifferenceHead();
+    for (const Difference& d : outcome.first) text += DifferenceRow(d, types);
   }
   return text;
+}
+
+std::string DifferenceHead() { return Padded("input", 28) + Padded("A", 28) + Padded("B", 28) + "distance\n"; }
+
+std::string DifferenceRow(const Difference& d, const BodyTypes& types) {
+  return Padded(WordText(d.input, ResultType::kSingle), 28) + Padded(WordText(d.a, types.a), 28) +
+         Padded(WordText(d.b, types.b), 28) + DistanceText(DistanceOf(d.a, d.b, types.distance)) + "\n";
 }
 
 std::string LastLine(uint64_t differing, uint64_t values) {

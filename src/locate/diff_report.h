@@ -31,6 +31,10 @@ struct BodyTypes {
 // Everything after the header except the last line.
 std::string DiffBody(const DiffOutcome& outcome, const BodyTypes& types, uint64_t limit);
 
+// The list of differing inputs: its head line, and one row per input.
+std::string DifferenceHead();
+std::string DifferenceRow(const Difference& d, const BodyTypes& types);
+
 // "N of M inputs differ"
 std::string LastLine(uint64_t differing, uint64_t values);
 

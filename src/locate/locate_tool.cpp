@@ -9,6 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "checks/runner.h"
 #include "locate/command_line.h"
+#include "locate/comparing_tool.h"
 #include "locate/diff_engine.h"
 #include "locate/diff_report.h"
 #include "locate/difference_file.h"
@@ -31,9 +32,18 @@ constexpr const char* kUsage =
     "       velmora-locate diff KIND[@PROFILE] KIND[@PROFILE] [--limit N] [--tsv FILE] [-j N]\n"
     "       velmora-locate diff --profiles PROFILE PROFILE [-j N]\n"
     "       velmora-locate sums [PROFILE] [-j N]\n"
+    "       velmora-locate fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [-j N]\n"
+    "       velmora-locate fingerprint [PROFILE] --slice KIND:S:E [-o FILE]\n"
+    "       velmora-locate dump [PROFILE] --batch KIND:S:E:B [-o FILE]\n"
+    "       velmora-locate narrow FILE FILE\n"
+    "       velmora-locate report FILE FILE [FILE...] -o FILE\n"
     "routes lists the route every profile takes for every kind; diff walks a kind's range\n"
     "through two routes and shows every input whose results differ; sums prints the\n"
-    "checksum of every kind of a profile's run list, all kinds at once.\n"
+    "checksum of every kind of a profile's run list, all kinds at once. fingerprint\n"
+    "digests every slice (one sign and exponent) of each kind, --slice every batch of\n"
+    "one slice, dump writes one batch's inputs and results; narrow compares two such\n"
+    "files of one level and names what differs; report maps fingerprints of many\n"
+    "machines onto one HTML page. KIND:S:E: a kind, the sign bit, the biased exponent.\n"
     "PROFILE: 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386 (default: this build's).\n"
     "-j N: workers (default: the hardware threads). --limit N: inputs to list (default 20).\n"
     "Exit status: 0 nothing differs, 1 some input differs, 2 bad arguments,\n"
@@ -220,6 +230,18 @@ class Tool {
     out_ << "\r\n";
     return Finish(kExitSame);
   }
+
+  template <class C>
+  int Comparing(const C& command) {
+    const ComparingRun run{out_, err_, host_.progress, [this] { return stopper_.ShouldStop(); }};
+    const ComparingEnd end = RunComparing(command, run);
+    if (!end.message.empty()) return Fail(end.status, end.message);
+    return Finish(end.status);
+  }
+  int Do(const FingerprintCommand& c) { return Comparing(c); }
+  int Do(const DumpCommand& c) { return Comparing(c); }
+  int Do(const NarrowCommand& c) { return Comparing(c); }
+  int Do(const ReportCommand& c) { return Comparing(c); }
 
   DiffResult Walk(std::span<const DiffJob> jobs, unsigned workers, uint64_t limit, DifferenceFile* tsv) {
     ProgressLine progress(err_, host_.progress);

@@ -1,0 +1,131 @@
+#include "locate/comparing_tool.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <ostream>
+
+#include "locate/diff_report.h"
+#include "locate/fingerprint_engine.h"
+#include "locate/fingerprint_file.h"
+#include "locate/locate_tool.h"
+#include "locate/narrow_report.h"
+#include "locate/processor_identity.h"
+#include "locate/progress_line.h"
+#include "locate/report_page.h"
+#include "platform/platform.h"
+#include "routes/route_registry.h"
+
+namespace velmora::locate {
+namespace {
+
+std::string UtcNow() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  char text[32] = {};
+  if (const std::tm* utc = std::gmtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
+  return text;
+}
+
+PrintHeader HeaderFor(Profile profile, const std::string& commandLine) {
+  return {ToolBuildText(), profile, ProcessorLine(ThisProcessor()), platform::TargetOSName(), UtcNow(), commandLine};
+}
+
+// To -o FILE, or to standard output. The whole text is made before anything
+// is written, so a stopped run leaves no half file behind.
+ComparingEnd Deliver(const std::string& text, const std::optional<std::string>& output, const ComparingRun& run) {
+  if (output) {
+    std::ofstream file(*output, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file) return {kExitOutput, "cannot write " + *output};
+    return {kExitSame, {}};
+  }
+  run.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  run.out.flush();
+  if (!run.out) return {kExitOutput, "cannot write to standard output"};
+  return {kExitSame, {}};
+}
+
+PrintJob JobFor(TDeterministicCheckKind kind, Profile profile) {
+  return {Range(kind), RouteFor(kind, profile)->formula};
+}
+
+}  // namespace
+
+ComparingEnd RunComparing(const FingerprintCommand& command, const ComparingRun& run) {
+  PrintFile file;
+  file.header = HeaderFor(command.profile, command.commandLine);
+  if (command.slice) {
+    const SliceName& slice = *command.slice;
+    const SlicePrint print = PrintSlice(JobFor(slice.kind, command.profile), slice.exponent, slice.sign);
+    file.level = PrintLevel::kBatches;
+    file.slice = slice;
+    file.route = std::string(RouteFor(slice.kind, command.profile)->name);
+    file.sliceDigest = print.slice;
+    file.batches = print.batches;
+    return Deliver(PrintFileText(file), command.output, run);
+  }
+
+  std::vector<PrintJob> jobs;
+  for (TDeterministicCheckKind kind : command.kinds) jobs.push_back(JobFor(kind, command.profile));
+  ProgressLine progress(run.err, run.progress);
+  PrintRun printRun;
+  printRun.workers = command.workers;
+  printRun.shouldStop = run.shouldStop;
+  printRun.progress = [&progress](uint64_t done, uint64_t total) { progress.Update(done, total); };
+  const PrintResult result = RunPrints(jobs, printRun);
+  progress.Clear();
+  if (!result.complete)
+    return {kExitInterrupted, "interrupted; stopped before the end" +
+                                  (command.output ? "; " + *command.output + " was not written" : std::string())};
+
+  file.level = PrintLevel::kSlices;
+  for (size_t i = 0; i < command.kinds.size(); ++i) {
+    KindDigests kind;
+    kind.kind = command.kinds[i];
+    kind.route = std::string(RouteFor(kind.kind, command.profile)->name);
+    kind.root = result.kinds[i].root;
+    for (const SliceDigest& s : result.kinds[i].slices) kind.slices.push_back(s.digest);
+    file.kinds.push_back(std::move(kind));
+  }
+  return Deliver(PrintFileText(file), command.output, run);
+}
+
+ComparingEnd RunComparing(const DumpCommand& command, const ComparingRun& run) {
+  const SliceName& slice = command.batch.slice;
+  const BatchValues values = DumpBatch(JobFor(slice.kind, command.profile), slice.exponent, slice.sign, command.batch.batch);
+  PrintFile file;
+  file.header = HeaderFor(command.profile, command.commandLine);
+  file.level = PrintLevel::kInputs;
+  file.slice = slice;
+  file.batch = command.batch.batch;
+  file.route = std::string(RouteFor(slice.kind, command.profile)->name);
+  file.inputs = values.inputs;
+  file.results = values.results;
+  return Deliver(PrintFileText(file), command.output, run);
+}
+
+ComparingEnd RunComparing(const NarrowCommand& command, const ComparingRun& run) {
+  try {
+    const PrintFile a = ReadPrintFile(ReadWholeFile(command.a), command.a);
+    const PrintFile b = ReadPrintFile(ReadWholeFile(command.b), command.b);
+    const NarrowOutcome outcome = Narrow({a, command.a}, {b, command.b});
+    const ComparingEnd end = Deliver(outcome.text, std::nullopt, run);
+    if (end.status != kExitSame) return end;
+    return {outcome.differ ? kExitDiffer : kExitSame, {}};
+  } catch (const RefusedFile& refused) {
+    return {kExitUsage, refused.what()};
+  }
+}
+
+ComparingEnd RunComparing(const ReportCommand& command, const ComparingRun& run) {
+  std::vector<PrintFile> files;
+  try {
+    for (const std::string& name : command.files) files.push_back(ReadPrintFile(ReadWholeFile(name), name));
+    return Deliver(ReportPage(files, command.files), command.output, run);
+  } catch (const RefusedFile& refused) {
+    return {kExitUsage, refused.what()};
+  }
+}
+
+}  // namespace velmora::locate

@@ -1,0 +1,51 @@
+// The command lines of the subcommands that compare machines:
+//   fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [-j N]
+//   fingerprint [PROFILE] --slice KIND:S:E [-o FILE]
+//   dump [PROFILE] --batch KIND:S:E:B [-o FILE]
+//   narrow FILE FILE
+//   report FILE FILE [FILE...] -o FILE
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "locate/fingerprint_names.h"
+#include "profile/profile.h"
+
+namespace velmora::locate {
+
+struct FingerprintCommand {
+  Profile profile{};
+  std::vector<TDeterministicCheckKind> kinds;  // each with a route in the profile, run-list order kept as given
+  std::optional<SliceName> slice;              // --slice: the batches of this slice instead
+  std::optional<std::string> output;
+  unsigned workers = 1;
+  std::string commandLine;  // as the file's header records it
+};
+struct DumpCommand {
+  Profile profile{};
+  BatchName batch;
+  std::optional<std::string> output;
+  std::string commandLine;
+};
+struct NarrowCommand {
+  std::string a;
+  std::string b;
+};
+struct ReportCommand {
+  std::vector<std::string> files;
+  std::string output;
+};
+
+bool IsComparingSubcommand(const std::string& name);
+
+// `args` as ParseCommandLine has them, args[0] one of the four subcommands,
+// and without --help. Throws UsageError.
+FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, unsigned workers);
+DumpCommand ParseDump(const std::vector<std::string>& args);
+NarrowCommand ParseNarrow(const std::vector<std::string>& args);
+ReportCommand ParseReport(const std::vector<std::string>& args);
+
+}  // namespace velmora::locate

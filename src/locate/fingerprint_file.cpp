@@ -1,0 +1,349 @@
+#include "locate/fingerprint_file.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "checks/range_walk.h"
+#include "locate/command_line.h"
+#include "locate/fingerprint_engine.h"
+#include "locate/fingerprint_names.h"
+#include "locate/number_text.h"
+#include "locate/slice_walk.h"
+
+namespace velmora::locate {
+namespace {
+
+constexpr std::string_view kHeaderKeys[] = {"build: ", "profile: ", "processor: ", "os: ", "date: ", "command: "};
+
+std::string LevelText(const PrintFile& file) {
+  switch (file.level) {
+    case PrintLevel::kSlices: return "slices";
+    case PrintLevel::kBatches: return "batches of " + NameText(file.slice);
+    case PrintLevel::kInputs: return "inputs of " + NameText(BatchName{file.slice, file.batch});
+  }
+  return {};
+}
+
+std::string Quoted(std::string_view text) {
+  constexpr size_t kShown = 60;
+  std::string shown(text.substr(0, kShown));
+  if (text.size() > kShown) shown += "...";
+  return "\"" + shown + "\"";
+}
+
+std::optional<Md5Digest> ParseDigest(std::string_view text) {
+  if (text.size() != 32) return std::nullopt;
+  Md5Digest digest{};
+  for (size_t i = 0; i < 16; ++i) {
+    unsigned byte = 0;
+    for (size_t k = 0; k < 2; ++k) {
+      const char c = text[2 * i + k];
+      const unsigned digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
+      if (digit == 16) return std::nullopt;
+      byte = byte * 16 + digit;
+    }
+    digest[i] = static_cast<uint8_t>(byte);
+  }
+  return digest;
+}
+
+// "0x" and eight uppercase hexadecimal digits.
+std::optional<uint32_t> ParseWord(std::string_view text) {
+  if (text.size() != 10 || !text.starts_with("0x")) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text.substr(2)) {
+    const unsigned digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 16;
+    if (digit == 16) return std::nullopt;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    const size_t end = line.find(' ', i);
+    words.push_back(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+    if (end == std::string_view::npos) break;
+    i = end + 1;
+  }
+  return words;
+}
+
+class Reader {
+ public:
+  Reader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+
+  PrintFile Read() {
+    if (text_.empty()) Refuse(1, "empty, not a " + std::string(kPrintFormat) + " file");
+    PrintFile file;
+    ReadFormatLine();
+    std::string* fields[] = {&file.header.build,     nullptr,
+                             &file.header.processor, &file.header.os,
+                             &file.header.date,      &file.header.command};
+    for (size_t k = 0; k < std::size(kHeaderKeys); ++k) {
+      const std::string_view value = Field(kHeaderKeys[k]);
+      if (fields[k] != nullptr) {
+        *fields[k] = std::string(value);
+      } else if (const auto profile = ProfileFromName(value)) {
+        file.header.profile = *profile;
+      } else {
+        Refuse(line_, "unknown profile " + Quoted(value) + ": a file of another velmora-locate");
+      }
+    }
+    ReadLevel(file);
+    switch (file.level) {
+      case PrintLevel::kSlices: ReadKinds(file); break;
+      case PrintLevel::kBatches: ReadBatches(file); break;
+      case PrintLevel::kInputs: ReadInputs(file); break;
+    }
+    ReadEnd();
+    return file;
+  }
+
+ private:
+  [[noreturn]] void Refuse(size_t line, const std::string& what) const {
+    throw RefusedFile(name_ + ":" + std::to_string(line) + ": " + what);
+  }
+
+  // The next line, without its LF. A file that stops before its end line,
+  // or in the middle of a line, was cut short.
+  std::string_view Next() {
+    if (at_ >= text_.size()) Refuse(line_ + 1, "cut short: the file ends before its end line");
+    const size_t lf = text_.find('\n', at_);
+    ++line_;
+    if (lf == std::string_view::npos) Refuse(line_, "cut short: the last line has no line end");
+    lineStart_ = at_;
+    const std::string_view line = text_.substr(at_, lf - at_);
+    at_ = lf + 1;
+    return line;
+  }
+
+  // The next line, which must be a record that the end line does not end
+  // the file at: `what` says what was expected.
+  std::string_view Record(const std::string& what) {
+    const std::string_view line = Next();
+    if (line.starts_with("end ")) Refuse(line_, "cut short: " + what + " expected before the end line");
+    return line;
+  }
+
+  void ReadFormatLine() {
+    const std::string_view line = Next();
+    const std::string prefix = std::string(kPrintFormat) + " ";
+    if (!line.starts_with(prefix))
+      Refuse(line_, "not a " + std::string(kPrintFormat) + " file: it starts with " + Quoted(line));
+    const std::string_view version = line.substr(prefix.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(version.data(), version.data() + version.size(), number);
+    if (error != std::errc() || end != version.data() + version.size() || version.empty())
+      Refuse(line_, "format version " + Quoted(version) + " is not a number");
+    if (number != kPrintVersion)
+      Refuse(line_, "format version " + std::string(version) + "; this velmora-locate reads version " +
+                        std::to_string(kPrintVersion));
+  }
+
+  std::string_view Field(std::string_view key) {
+    const std::string_view line = Next();
+    if (!line.starts_with(key))
+      Refuse(line_, "expected the header line \"" + std::string(key) + "...\", found " + Quoted(line));
+    return line.substr(key.size());
+  }
+
+  void ReadLevel(PrintFile& file) {
+    const std::string_view level = Field("level: ");
+    file.levelLine = line_;
+    if (level == "slices") {
+      file.level = PrintLevel::kSlices;
+    } else if (level.starts_with("batches of ")) {
+      file.level = PrintLevel::kBatches;
+      file.slice = SliceAt(level.substr(11));
+    } else if (level.starts_with("inputs of ")) {
+      file.level = PrintLevel::kInputs;
+      const auto name = ParseBatchName(level.substr(10));
+      if (!name) Refuse(line_, "expected a batch KIND:S:E:B, found " + Quoted(level.substr(10)));
+      if (const std::string problem = BatchProblem(*name); !problem.empty()) Refuse(line_, problem);
+      file.slice = name->slice;
+      file.batch = name->batch;
+    } else {
+      Refuse(line_, "unknown level " + Quoted(level) + ": slices, batches of KIND:S:E or inputs of KIND:S:E:B");
+    }
+  }
+
+  SliceName SliceAt(std::string_view text) const {
+    const auto name = ParseSliceName(text);
+    if (!name) Refuse(line_, "expected a slice KIND:S:E, found " + Quoted(text));
+    if (const std::string problem = SliceProblem(*name); !problem.empty()) Refuse(line_, problem);
+    return *name;
+  }
+
+  // "WORD VALUE" with the word fixed and the value without blanks.
+  std::string_view Keyed(std::string_view line, std::string_view word, const std::string& expected) const {
+    const auto words = Words(line);
+    if (words.size() != 2 || words[0] != word || words[1].empty()) Refuse(line_, "expected " + expected + ", found " + Quoted(line));
+    return words[1];
+  }
+
+  void ReadKinds(PrintFile& file) {
+    while (at_ < text_.size() && !text_.substr(at_).starts_with("end ")) {
+      const std::string_view line = Next();
+      const auto words = Words(line);
+      const std::string expected = "\"kind KIND ROUTE N slices root MD5\"";
+      if (words.size() != 7 || words[0] != "kind" || words[4] != "slices" || words[5] != "root")
+        Refuse(line_, "expected " + expected + ", found " + Quoted(line));
+      KindDigests kind;
+      kind.line = line_;
+      const auto named = KindNamed(words[1]);
+      if (!named) Refuse(line_, "unknown kind " + Quoted(words[1]));
+      kind.kind = *named;
+      for (const KindDigests& other : file.kinds)
+        if (other.kind == kind.kind) Refuse(line_, std::string(words[1]) + " a second time (first at line " + std::to_string(other.line) + ")");
+      kind.route = std::string(words[2]);
+      const auto root = ParseDigest(words[6]);
+      if (!root) Refuse(line_, "the root is not 32 uppercase hexadecimal digits: " + Quoted(words[6]));
+      kind.root = *root;
+
+      const CheckRange walked = WalkedRange(Range(kind.kind));
+      const size_t slices = (walked.LastExponent - walked.FirstExponent + 1) * (walked.LastSign + 1);
+      if (words[3] != std::to_string(slices))
+        Refuse(line_, std::string(words[1]) + " has " + std::to_string(slices) + " slices in its walk, not " + Quoted(words[3]));
+      for (uint32_t e = walked.FirstExponent; e <= walked.LastExponent; ++e)
+        for (uint32_t s = 0; s <= walked.LastSign; ++s) {
+          const std::string name = NameText(SliceName{kind.kind, s, e});
+          const std::string expected = "\"slice " + name + " MD5\"";
+          const auto record = Words(Record(expected));
+          if (record.size() != 3 || record[0] != "slice" || record[1] != name)
+            Refuse(line_, "expected " + expected + ", found " + Quoted(text_.substr(lineStart_, at_ - lineStart_ - 1)));
+          const auto digest = ParseDigest(record[2]);
+          if (!digest) Refuse(line_, "the digest is not 32 uppercase hexadecimal digits: " + Quoted(record[2]));
+          kind.slices.push_back(*digest);
+        }
+      if (RootOf(kind.slices) != kind.root)
+        Refuse(kind.line, "the root of " + std::string(words[1]) + " is not the MD5 of its slices: the file was edited");
+      file.kinds.push_back(std::move(kind));
+    }
+    if (file.kinds.empty()) Refuse(line_ + 1, "no kind record: expected \"kind KIND ROUTE N slices root MD5\"");
+  }
+
+  void ReadBatches(PrintFile& file) {
+    file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
+    const std::string name = NameText(file.slice);
+    {
+      const std::string expected = "\"slice " + name + " MD5\"";
+      const std::string_view line = Record(expected);
+      const auto words = Words(line);
+      if (words.size() != 3 || words[0] != "slice" || words[1] != name) Refuse(line_, "expected " + expected + ", found " + Quoted(line));
+      const auto digest = ParseDigest(words[2]);
+      if (!digest) Refuse(line_, "the digest is not 32 uppercase hexadecimal digits: " + Quoted(words[2]));
+      file.sliceDigest = *digest;
+    }
+    const uint32_t batches = SliceBatches(WalkedRange(Range(file.slice.kind)), file.slice.exponent);
+    for (uint32_t b = 0; b < batches; ++b) {
+      const std::string batch = NameText(BatchName{file.slice, b});
+      const std::string expected = "\"batch " + batch + " MD5\"";
+      const std::string_view line = Record(expected);
+      const auto words = Words(line);
+      if (words.size() != 3 || words[0] != "batch" || words[1] != batch) Refuse(line_, "expected " + expected + ", found " + Quoted(line));
+      const auto digest = ParseDigest(words[2]);
+      if (!digest) Refuse(line_, "the digest is not 32 uppercase hexadecimal digits: " + Quoted(words[2]));
+      file.batches.push_back(*digest);
+    }
+  }
+
+  void ReadInputs(PrintFile& file) {
+    file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
+    const CheckRange walked = WalkedRange(Range(file.slice.kind));
+    const uint32_t count = SliceValues(walked, file.slice.exponent);
+    const uint32_t done = file.batch * BatchSize;
+    const uint32_t h = count - done < BatchSize ? count - done : BatchSize;
+    const uint32_t high = (file.slice.exponent << 23) | (file.slice.sign << 31);
+    for (uint32_t l = 0; l < h; ++l) {
+      const uint32_t input = high | ((done + l) & 0x7FFFFFu);
+      const std::string expected = "\"0x" + Hex8(input) + " 0xRESULT\"";
+      const std::string_view line = Record(expected);
+      const auto words = Words(line);
+      const auto in = words.size() == 2 ? ParseWord(words[0]) : std::nullopt;
+      const auto result = words.size() == 2 ? ParseWord(words[1]) : std::nullopt;
+      if (!in || !result) Refuse(line_, "expected " + expected + ", found " + Quoted(line));
+      if (*in != input) Refuse(line_, "input 0x" + Hex8(*in) + " where the walk has 0x" + Hex8(input));
+      file.inputs.push_back(input);
+      file.results.push_back(*result);
+    }
+  }
+
+  void ReadEnd() {
+    const std::string_view line = Next();
+    const size_t endStart = lineStart_;
+    if (!line.starts_with("end ")) Refuse(line_, "expected the end line \"end MD5\", found " + Quoted(line));
+    const auto digest = ParseDigest(line.substr(4));
+    if (!digest) Refuse(line_, "the end line's checksum is not 32 uppercase hexadecimal digits");
+    if (at_ < text_.size()) Refuse(line_ + 1, "text after the end line");
+    Md5Context context;
+    Md5Init(context);
+    Md5Update(context, text_.data(), endStart);
+    if (Md5Final(context) != *digest)
+      Refuse(line_, "the checksum of the end line does not match the lines above it: the file was edited");
+  }
+
+  std::string_view text_;
+  const std::string& name_;
+  size_t at_ = 0;
+  size_t lineStart_ = 0;
+  size_t line_ = 0;  // of the line Next returned last
+};
+
+}  // namespace
+
+std::string PrintFileText(const PrintFile& file) {
+  std::string text = std::string(kPrintFormat) + " " + std::to_string(kPrintVersion) + "\n";
+  const std::string values[] = {file.header.build,   std::string(ProfileName(file.header.profile)),
+                                file.header.processor, file.header.os,
+                                file.header.date,    file.header.command};
+  for (size_t k = 0; k < std::size(kHeaderKeys); ++k) text += std::string(kHeaderKeys[k]) + values[k] + "\n";
+  text += "level: " + LevelText(file) + "\n";
+  switch (file.level) {
+    case PrintLevel::kSlices:
+      for (const KindDigests& kind : file.kinds) {
+        text += "kind " + std::string(KindName(kind.kind)) + " " + kind.route + " " + std::to_string(kind.slices.size()) +
+                " slices root " + DigestText(kind.root) + "\n";
+        const CheckRange walked = WalkedRange(Range(kind.kind));
+        size_t i = 0;
+        for (uint32_t e = walked.FirstExponent; e <= walked.LastExponent; ++e)
+          for (uint32_t s = 0; s <= walked.LastSign && i < kind.slices.size(); ++s)
+            text += "slice " + NameText(SliceName{kind.kind, s, e}) + " " + DigestText(kind.slices[i++]) + "\n";
+      }
+      break;
+    case PrintLevel::kBatches:
+      text += "route " + file.route + "\n";
+      text += "slice " + NameText(file.slice) + " " + DigestText(file.sliceDigest) + "\n";
+      for (size_t b = 0; b < file.batches.size(); ++b)
+        text += "batch " + NameText(BatchName{file.slice, static_cast<uint32_t>(b)}) + " " + DigestText(file.batches[b]) + "\n";
+      break;
+    case PrintLevel::kInputs:
+      text += "route " + file.route + "\n";
+      for (size_t i = 0; i < file.inputs.size(); ++i) text += "0x" + Hex8(file.inputs[i]) + " 0x" + Hex8(file.results[i]) + "\n";
+      break;
+  }
+  Md5Context context;
+  Md5Init(context);
+  Md5Update(context, text.data(), text.size());
+  text += "end " + DigestText(Md5Final(context)) + "\n";
+  return text;
+}
+
+PrintFile ReadPrintFile(std::string_view text, const std::string& name) {
+  Reader reader(text, name);
+  return reader.Read();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RefusedFile(path + ": cannot be read");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw RefusedFile(path + ": cannot be read");
+  return text;
+}
+
+}  // namespace velmora::locate

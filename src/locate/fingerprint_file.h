@@ -1,0 +1,91 @@
+// The files fingerprint, fingerprint --slice and dump write and narrow and
+// report read: text, one record a line, LF line ends.
+//
+//   velmora-fingerprint 1
+//   build: velmora-locate, built using GCC 12.2.0 for Linux x86_64; ...
+//   profile: 3.2.2-x86-64
+//   processor: AuthenticAMD, AMD EPYC 7B13 64-Core Processor, family 25, ...
+//   os: Linux
+//   date: 2026-12-22 08:30:00 UTC
+//   command: velmora-locate fingerprint --kinds dck_sqrt
+//   level: slices | batches of KIND:S:E | inputs of KIND:S:E:B
+//   ... records ...
+//   end <MD5 of every byte above this line>
+//
+// Records, by level:
+//   slices:  "kind KIND ROUTE N slices root MD5", then N lines "slice KIND:S:E MD5"
+//   batches: "route ROUTE", "slice KIND:S:E MD5", then "batch KIND:S:E:B MD5" for every batch
+//   inputs:  "route ROUTE", then "0xINPUT 0xRESULT" for every input of the batch
+// Every record is checked against the kind's walk when read: the slices and
+// batches in walk order and none missing, the inputs those of the batch. The
+// end line's checksum refuses a file that was edited by hand or cut short.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "digest/md5.h"
+#include "locate/fingerprint_names.h"
+#include "profile/profile.h"
+
+namespace velmora::locate {
+
+inline constexpr std::string_view kPrintFormat = "velmora-fingerprint";
+inline constexpr int kPrintVersion = 1;
+
+enum class PrintLevel { kSlices, kBatches, kInputs };
+
+struct PrintHeader {
+  std::string build;
+  Profile profile{};
+  std::string processor;
+  std::string os;
+  std::string date;
+  std::string command;
+};
+
+struct KindDigests {
+  TDeterministicCheckKind kind{};
+  std::string route;
+  Md5Digest root{};
+  std::vector<Md5Digest> slices;  // walk order, every slice of the kind
+  size_t line = 0;                // of the kind record, when read
+};
+
+struct PrintFile {
+  PrintHeader header;
+  PrintLevel level = PrintLevel::kSlices;
+  size_t levelLine = 0;  // when read
+  // kSlices
+  std::vector<KindDigests> kinds;
+  // kBatches and kInputs
+  std::string route;
+  SliceName slice{};
+  // kBatches
+  Md5Digest sliceDigest{};
+  std::vector<Md5Digest> batches;
+  // kInputs
+  uint32_t batch = 0;
+  std::vector<uint32_t> inputs;
+  std::vector<uint32_t> results;
+};
+
+std::string PrintFileText(const PrintFile& file);
+
+// A file narrow or report cannot take: "FILE:LINE: what is wrong".
+class RefusedFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `name` is how messages call the file. Throws RefusedFile.
+PrintFile ReadPrintFile(std::string_view text, const std::string& name);
+
+// The text of the file at `path`; RefusedFile when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace velmora::locate

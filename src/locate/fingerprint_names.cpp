@@ -1,0 +1,83 @@
+#include "locate/fingerprint_names.h"
+
+#include <charconv>
+#include <vector>
+
+#include "checks/range_walk.h"
+#include "locate/command_line.h"
+#include "locate/slice_walk.h"
+
+namespace velmora::locate {
+namespace {
+
+std::optional<uint32_t> Number(std::string_view text) {
+  uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> Fields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = text.find(':', start);
+    fields.push_back(text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+    if (colon == std::string_view::npos) return fields;
+    start = colon + 1;
+  }
+}
+
+std::optional<SliceName> SliceOf(const std::vector<std::string_view>& fields) {
+  const auto kind = KindNamed(fields[0]);
+  const auto sign = Number(fields[1]);
+  const auto exponent = Number(fields[2]);
+  if (!kind || !sign || !exponent) return std::nullopt;
+  return SliceName{*kind, *sign, *exponent};
+}
+
+}  // namespace
+
+std::string NameText(const SliceName& name) {
+  return std::string(KindName(name.kind)) + ":" + std::to_string(name.sign) + ":" + std::to_string(name.exponent);
+}
+
+std::string NameText(const BatchName& name) { return NameText(name.slice) + ":" + std::to_string(name.batch); }
+
+std::optional<SliceName> ParseSliceName(std::string_view text) {
+  const auto fields = Fields(text);
+  if (fields.size() != 3) return std::nullopt;
+  return SliceOf(fields);
+}
+
+std::optional<BatchName> ParseBatchName(std::string_view text) {
+  const auto fields = Fields(text);
+  if (fields.size() != 4) return std::nullopt;
+  const auto slice = SliceOf(fields);
+  const auto batch = Number(fields[3]);
+  if (!slice || !batch) return std::nullopt;
+  return BatchName{*slice, *batch};
+}
+
+std::string SliceProblem(const SliceName& name) {
+  const CheckRange walked = WalkedRange(Range(name.kind));
+  const std::string kind(KindName(name.kind));
+  if (name.sign > walked.LastSign)
+    return walked.LastSign == 0 ? kind + " walks sign 0 only, not sign " + std::to_string(name.sign)
+                                : "the sign is 0 or 1, not " + std::to_string(name.sign);
+  if (name.exponent < walked.FirstExponent || name.exponent > walked.LastExponent)
+    return kind + " walks exponents " + std::to_string(walked.FirstExponent) + " to " +
+           std::to_string(walked.LastExponent) + ", not " + std::to_string(name.exponent);
+  return {};
+}
+
+std::string BatchProblem(const BatchName& name) {
+  if (std::string problem = SliceProblem(name.slice); !problem.empty()) return problem;
+  const uint32_t batches = SliceBatches(WalkedRange(Range(name.slice.kind)), name.slice.exponent);
+  if (name.batch >= batches)
+    return NameText(name.slice) + " has batches 0 to " + std::to_string(batches - 1) + ", not " +
+           std::to_string(name.batch);
+  return {};
+}
+
+}  // namespace velmora::locate

@@ -1,0 +1,28 @@
+// narrow: what two files of one level say about each other, and the command
+// each side runs next. Differing slices and batches are named on lines of
+// their own ("slice KIND:S:E differs", "batch KIND:S:E:B differs") for
+// scripts to pick up; two dumps give the rows of diff and, alone on the last
+// line, "N of M inputs differ".
+#pragma once
+
+#include <string>
+
+#include "locate/fingerprint_file.h"
+
+namespace velmora::locate {
+
+struct NarrowSide {
+  const PrintFile& file;
+  std::string name;  // as given on the command line
+};
+
+struct NarrowOutcome {
+  std::string text;
+  bool differ = false;
+};
+
+// Throws RefusedFile for files of two levels, or of slices or batches that
+// are not the same walk, or with no kind in common.
+NarrowOutcome Narrow(const NarrowSide& a, const NarrowSide& b);
+
+}  // namespace velmora::locate

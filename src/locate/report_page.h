@@ -1,0 +1,24 @@
+// report: fingerprints of any number of machines or profiles on one
+// self-contained HTML page (inline CSS and SVG, nothing loaded from
+// elsewhere). Per kind a heat map of the walk, a cell per slice (across:
+// exponent; down: sign), coloured by how many different results the files
+// have there; a kind on which all agree is one quiet line. The header lines
+// of every file make the table of machines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "locate/fingerprint_file.h"
+
+namespace velmora::locate {
+
+// The fill of a cell whose slice has `groups` different digests among the
+// files (1: all agree).
+const char* GroupColour(size_t groups);
+
+// `names[i]` names `files[i]`. Throws RefusedFile for a file that is not a
+// fingerprint of slices.
+std::string ReportPage(const std::vector<PrintFile>& files, const std::vector<std::string>& names);
+
+}  // namespace velmora::locate
