@@ -37,8 +37,8 @@ const std::string kProfiles = "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i
 
 TEST(LocateTool, RefusedCommandLines) {
   const RefusedCase cases[] = {
-      {{}, "no subcommand: give routes, diff or sums (--help shows how)"},
-      {{"locate"}, "unknown subcommand \"locate\": give routes, diff or sums"},
+      {{}, "no subcommand: give routes, diff, sums, fingerprint, dump, narrow or report (--help shows how)"},
+      {{"locate"}, "unknown subcommand \"locate\": give routes, diff, sums, fingerprint, dump, narrow or report"},
       {{"routes", "dck_sin"}, "routes takes no operand, not \"dck_sin\""},
       {{"routes", "-j", "2"}, "routes takes no option"},
       {{"diff"}, "diff needs two operands KIND[@PROFILE], got none"},

@@ -1,0 +1,277 @@
+// The files narrow reads, as fixtures written here line by line (digests by
+// libcrypto's MD5): every way a file is refused, with its FILE:LINE, status
+// 2 and nothing on standard output; and what narrow says of two files that
+// agree or differ in known slices, batches and inputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "locate/locate_tool.h"
+#include "unit/reference_md5.h"
+
+namespace velmora::locate {
+namespace {
+
+using velmora::testing::ReferenceMd5;
+using Lines = std::vector<std::string>;
+
+std::string Md5Of(const std::string& bytes) {
+  ReferenceMd5 md5;
+  md5.Update(bytes.data(), bytes.size());
+  return md5.FinalText();
+}
+
+std::string RawBytes(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+Lines Header(const std::string& profile, const std::string& level) {
+  return {"velmora-fingerprint 1",
+          "build: velmora-locate, built using GCC 12.2.0 for Linux x86_64; this build's profile is 3.2.2-x86-64",
+          "profile: " + profile,
+          "processor: GenuineIntel, family 6, model 158, stepping 10",
+          "os: Linux",
+          "date: 2026-01-01 00:00:00 UTC",
+          "command: velmora-locate fingerprint",
+          "level: " + level};
+}
+
+// dck_sin walks exponents 1 to 128, sign + only: 128 slices. The digest of
+// each slice is a stand-in: the MD5 of its name, or of its name and "other"
+// for the slices in `differing`.
+Lines SinFingerprint(const std::string& profile, const std::vector<int>& differing = {}) {
+  Lines slices;
+  std::string roots;
+  for (int e = 1; e <= 128; ++e) {
+    const std::string name = "dck_sin:0:" + std::to_string(e);
+    const bool other = std::find(differing.begin(), differing.end(), e) != differing.end();
+    const std::string digest = Md5Of(name + (other ? "other" : ""));
+    slices.push_back("slice " + name + " " + digest);
+    roots += RawBytes(digest);
+  }
+  Lines lines = Header(profile, "slices");
+  lines.push_back("kind dck_sin x87-sin-single 128 slices root " + Md5Of(roots));
+  lines.insert(lines.end(), slices.begin(), slices.end());
+  return lines;
+}
+
+// The batches of slice KIND:0:E; `batches` as the kind's walk has them there.
+Lines SliceFingerprint(const std::string& slice, int batches, const std::vector<int>& differing = {}) {
+  Lines lines = Header("3.2.2-x86-64", "batches of " + slice);
+  lines.push_back("route some-route");
+  lines.push_back("slice " + slice + " " + Md5Of(slice + (differing.empty() ? "" : "other")));
+  for (int b = 0; b < batches; ++b) {
+    const bool other = std::find(differing.begin(), differing.end(), b) != differing.end();
+    lines.push_back("batch " + slice + ":" + std::to_string(b) + " " + Md5Of(std::to_string(b) + (other ? "x" : "")));
+  }
+  return lines;
+}
+
+std::string Hex8(uint32_t x) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", x);
+  return text;
+}
+
+// Batch 0 of dck_sqrt:0:127 (inputs 0x3F800000 to 0x3F8007FF); the results
+// are the inputs, but for the listed ones.
+Lines SqrtDump(const std::vector<std::pair<uint32_t, uint32_t>>& changed = {}) {
+  Lines lines = Header("3.2.2-x86-64", "inputs of dck_sqrt:0:127:0");
+  lines.push_back("route sse-sqrt");
+  for (uint32_t l = 0; l < 2048; ++l) {
+    uint32_t result = 0x3F800000u + l;
+    for (const auto& [input, other] : changed)
+      if (input == 0x3F800000u + l) result = other;
+    lines.push_back(Hex8(0x3F800000u + l) + " " + Hex8(result));
+  }
+  return lines;
+}
+
+// The lines joined with LF, and the end line with the checksum of them all.
+std::string Sealed(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text + "end " + Md5Of(text) + "\n";
+}
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("velmora_fingerprint_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  ToolRun Narrow(const std::string& a, const std::string& b) {
+    std::ostringstream out, err;
+    LocateHost host;
+    const int status = RunLocateTool({"narrow", a, b}, {out, err}, host);
+    return {status, out.str(), err.str()};
+  }
+
+  std::filesystem::path dir_;
+};
+
+struct RefusedCase {
+  const char* what;
+  std::function<std::string()> text;  // of file B; file A is a whole fingerprint of dck_sin
+  std::string message;                // after "B:"
+};
+
+TEST_F(Files, EachRefusedFileNamesItsLineAndGivesStatus2) {
+  const std::string good = Sealed(SinFingerprint("3.2.2-x86-64"));
+  auto edited = [](Lines lines, size_t index, const std::string& line) {
+    lines[index] = line;
+    return lines;
+  };
+  const Lines sin = SinFingerprint("3.2.2-x86-64");
+  std::string lowerRoot = sin[8].substr(sin[8].size() - 32);
+  for (char& c : lowerRoot) c = static_cast<char>(std::tolower(c));
+  const std::string a = Write("A", good);
+  const RefusedCase cases[] = {
+      {"empty", [] { return std::string(); }, "1: empty, not a velmora-fingerprint file"},
+      {"another format", [] { return std::string("velmora sums\nrest\n"); },
+       "1: not a velmora-fingerprint file: it starts with \"velmora sums\""},
+      {"another version", [&] { return Sealed(edited(sin, 0, "velmora-fingerprint 2")); },
+       "1: format version 2; this velmora-locate reads version 1"},
+      {"a header line missing", [&] { Lines l = sin; l.erase(l.begin() + 3); return Sealed(l); },
+       "4: expected the header line \"processor: ...\", found \"os: Linux\""},
+      {"an unknown profile", [&] { return Sealed(edited(sin, 2, "profile: 9.9.9-x86-64")); },
+       "3: unknown profile \"9.9.9-x86-64\": a file of another velmora-locate"},
+      {"an unknown level", [&] { return Sealed(edited(sin, 7, "level: kinds")); },
+       "8: unknown level \"kinds\": slices, batches of KIND:S:E or inputs of KIND:S:E:B"},
+      {"cut short between lines", [&] { Lines l = sin; l.resize(100); std::string t; for (auto& x : l) t += x + "\n"; return t; },
+       "101: cut short: the file ends before its end line"},
+      {"cut short within a line", [&] { return good.substr(0, good.size() - 5); },
+       "138: cut short: the last line has no line end"},
+      {"a slice missing", [&] { Lines l = sin; l.erase(l.begin() + 20); return Sealed(l); },
+       "21: expected \"slice dck_sin:0:12 MD5\", found \"slice dck_sin:0:13 " + Md5Of("dck_sin:0:13") + "\""},
+      {"a slice digest edited",
+       [&] { return Sealed(edited(sin, 9, "slice dck_sin:0:1 00000000000000000000000000000000")); },
+       "9: the root of dck_sin is not the MD5 of its slices: the file was edited"},
+      {"a header line edited",
+       [&] { std::string t = good; t.replace(t.find("model 158"), 9, "model 159"); return t; },
+       "138: the checksum of the end line does not match the lines above it: the file was edited"},
+      {"a root in lower case",
+       [&] { Lines l = sin; for (size_t i = l[8].size() - 32; i < l[8].size(); ++i) l[8][i] = static_cast<char>(std::tolower(l[8][i])); return Sealed(l); },
+       "9: the root is not 32 uppercase hexadecimal digits: \"" + lowerRoot + "\""},
+      {"an unknown kind", [&] { Lines l = sin; l[8].replace(5, 7, "dck_cos"); return Sealed(l); },
+       "9: unknown kind \"dck_cos\""},
+      {"a wrong count of slices", [&] { Lines l = sin; l[8].replace(l[8].find(" 128 "), 5, " 127 "); return Sealed(l); },
+       "9: dck_sin has 128 slices in its walk, not \"127\""},
+      {"text after the end line", [&] { return good + "slice dck_sin:0:1 00\n"; }, "139: text after the end line"},
+      {"a slice outside the walk", [&] { return Sealed(SliceFingerprint("dck_sin:1:5", 4096)); },
+       "8: dck_sin walks sign 0 only, not sign 1"},
+      {"another level", [&] { return Sealed(SliceFingerprint("dck_sin:0:5", 4096)); },
+       "8: a slice fingerprint (level batches of dck_sin:0:5), but " + a + " is a fingerprint (level slices): "
+       "narrow compares two files of one level"},
+  };
+  for (const RefusedCase& c : cases) {
+    const ToolRun run = Narrow(a, Write("B", c.text()));
+    EXPECT_EQ(run.status, kExitUsage) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.err, "velmora-locate: " + (dir_ / "B").string() + ":" + c.message + "\n") << c.what;
+  }
+}
+
+TEST_F(Files, SlicesOrBatchesOfAnotherWalkAreRefused) {
+  // dck_sin's exponent 128 stops at 0x490FDB mantissas, dck_sqrt's does not:
+  // the same exponent and sign, but not the same walk. dck_sqrt and
+  // dck_one_div_sqrt walk the same range and may be compared.
+  const std::string a = Write("A", Sealed(SliceFingerprint("dck_sqrt:0:128", 4096)));
+  const ToolRun other = Narrow(a, Write("B", Sealed(SliceFingerprint("dck_sin:0:128", 2338))));
+  EXPECT_EQ(other.status, kExitUsage);
+  EXPECT_EQ(other.err, "velmora-locate: " + (dir_ / "B").string() + ":8: a slice fingerprint (level batches of "
+                       "dck_sin:0:128), but " + a + " is a slice fingerprint (level batches of dck_sqrt:0:128): not "
+                       "the same walk\n");
+
+  const ToolRun otherSlice = Narrow(a, Write("B", Sealed(SliceFingerprint("dck_sqrt:0:127", 4096))));
+  EXPECT_EQ(otherSlice.status, kExitUsage);
+
+  const ToolRun sameWalk = Narrow(a, Write("B", Sealed(SliceFingerprint("dck_one_div_sqrt:0:128", 4096))));
+  EXPECT_EQ(sameWalk.status, kExitSame) << sameWalk.err;
+  EXPECT_NE(sameWalk.out.find("A is of dck_sqrt, B of dck_one_div_sqrt: two kinds over the same walk\n"),
+            std::string::npos);
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& start) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(start)) found.push_back(line);
+  return found;
+}
+
+TEST_F(Files, NarrowNamesExactlyTheDifferingSlicesAndBatches) {
+  const std::string a = Write("A", Sealed(SinFingerprint("2.6.4-x86-64")));
+  const ToolRun same = Narrow(a, Write("B", Sealed(SinFingerprint("2.6.4-x86-64"))));
+  EXPECT_EQ(same.status, kExitSame);
+  EXPECT_NE(same.out.find("dck_sin: all 128 slices agree\n"), std::string::npos);
+  EXPECT_EQ(same.out.find("two profiles"), std::string::npos);
+
+  const ToolRun slices = Narrow(a, Write("B", Sealed(SinFingerprint("3.2.2-x86-64", {1, 64, 128}))));
+  EXPECT_EQ(slices.status, kExitDiffer);
+  EXPECT_EQ(LinesStartingWith(slices.out, "slice "),
+            (std::vector<std::string>{"slice dck_sin:0:1 differs", "slice dck_sin:0:64 differs",
+                                      "slice dck_sin:0:128 differs"}));
+  EXPECT_NE(slices.out.find("the files are of two profiles, 2.6.4-x86-64 and 3.2.2-x86-64"), std::string::npos);
+  EXPECT_NE(slices.out.find("  A runs: velmora-locate fingerprint 2.6.4-x86-64 --slice dck_sin:0:1 -o "
+                            "A-dck_sin-0-1.txt\n  B runs: velmora-locate fingerprint 3.2.2-x86-64 --slice dck_sin:0:1 "
+                            "-o B-dck_sin-0-1.txt\n"),
+            std::string::npos);
+  EXPECT_TRUE(slices.out.ends_with("1 of 1 kinds differ\n"));
+
+  const std::string sa = Write("SA", Sealed(SliceFingerprint("dck_sqrt:0:7", 4096)));
+  const ToolRun batches = Narrow(sa, Write("SB", Sealed(SliceFingerprint("dck_sqrt:0:7", 4096, {0, 4095}))));
+  EXPECT_EQ(batches.status, kExitDiffer);
+  EXPECT_EQ(LinesStartingWith(batches.out, "batch "),
+            (std::vector<std::string>{"batch dck_sqrt:0:7:0 differs", "batch dck_sqrt:0:7:4095 differs"}));
+  EXPECT_NE(batches.out.find("  A runs: velmora-locate dump 3.2.2-x86-64 --batch dck_sqrt:0:7:0 -o "
+                             "A-dck_sqrt-0-7-0.txt\n"),
+            std::string::npos);
+}
+
+TEST_F(Files, NarrowOfTwoDumpsListsTheDifferingInputsAsDiffDoes) {
+  const std::string a = Write("A", Sealed(SqrtDump()));
+  // 0x3F800001 (1.0000001) against its neighbour above; 0x3F8007FF against
+  // a quiet NaN.
+  const ToolRun run = Narrow(a, Write("B", Sealed(SqrtDump({{0x3F800001u, 0x3F800002u}, {0x3F8007FFu, 0x7FC00000u}}))));
+  EXPECT_EQ(run.status, kExitDiffer) << run.err;
+  const std::string rows =
+      "input                       A                           B                           distance\n"
+      "0x3F800001 1.0000001        0x3F800001 1.0000001        0x3F800002 1.0000002        1\n"
+      "0x3F8007FF 1.000244         0x3F8007FF 1.000244         0x7FC00000 nan              NaN/number\n"
+      "\n2 of 2048 inputs differ\n";
+  EXPECT_TRUE(run.out.ends_with(rows)) << run.out;
+
+  const ToolRun same = Narrow(a, Write("B", Sealed(SqrtDump())));
+  EXPECT_EQ(same.status, kExitSame);
+  EXPECT_TRUE(same.out.ends_with("\n0 of 2048 inputs differ\n"));
+}
+
+}  // namespace
+}  // namespace velmora::locate

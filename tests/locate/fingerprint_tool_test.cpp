@@ -1,0 +1,128 @@
+// fingerprint, dump, narrow and report as the command runs them: each
+// refused command line, and a slice and a batch of a real kind against
+// results computed here (dck_sqrt is correctly rounded, so the C library's
+// sqrtf gives every result bit for bit).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "locate/fingerprint_file.h"
+#include "locate/locate_tool.h"
+#include "profile/build_profile.h"
+#include "unit/reference_md5.h"
+
+namespace velmora::locate {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunTool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  LocateHost host;
+  host.hardwareThreads = 2;
+  const int status = RunLocateTool(args, {out, err}, host);
+  return {status, out.str(), err.str()};
+}
+
+struct RefusedCase {
+  std::vector<std::string> args;
+  std::string line;
+};
+
+TEST(FingerprintTool, RefusedCommandLines) {
+  const RefusedCase cases[] = {
+      {{"fingerprint", "--kinds", "dck_sqrt,dck_cos"},
+       "unknown kind \"dck_cos\" in --kinds: give dck_ names that velmora-locate routes lists"},
+      {{"fingerprint", "--kinds", "dck_sqrt,dck_sqrt"}, "dck_sqrt named twice in --kinds"},
+      {{"fingerprint", "3.2.2-x86-64", "--kinds", "dck_sse_rsqrtps"},
+       "dck_sse_rsqrtps has no route in profile 3.2.2-x86-64"},
+      {{"fingerprint", "--kinds"}, "--kinds needs a list of kinds K,K,..."},
+      {{"fingerprint", "3.2.2-x86-64", "2.6.4-x86-64"},
+       "fingerprint takes one profile at most, not a second \"2.6.4-x86-64\""},
+      {{"fingerprint", "-j", "0"}, "-j needs a whole number of workers from 1 to 4096, not \"0\""},
+      {{"fingerprint", "--slice", "dck_sqrt:0"},
+       "--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not \"dck_sqrt:0\""},
+      {{"fingerprint", "--slice", "dck_sqrt:1:5"}, "dck_sqrt walks sign 0 only, not sign 1"},
+      {{"fingerprint", "--slice", "dck_sin:0:129"}, "dck_sin walks exponents 1 to 128, not 129"},
+      {{"fingerprint", "--slice", "dck_mul:2:5"}, "dck_mul walks sign 0 only, not sign 2"},
+      {{"fingerprint", "--slice", "dck_mulPiConst:2:5"}, "the sign is 0 or 1, not 2"},
+      {{"fingerprint", "--slice", "dck_sqrt:0:5", "--kinds", "dck_sqrt"}, "--slice names its kind; it takes no --kinds"},
+      {{"fingerprint", "--batch", "dck_sqrt:0:5:0"},
+       "unknown option \"--batch\": fingerprint takes --kinds K,K,..., --slice KIND:S:E, -o FILE and -j N"},
+      {{"fingerprint", "-o", "a", "-o", "b"}, "-o given twice"},
+      {{"dump"}, "dump needs --batch KIND:S:E:B"},
+      {{"dump", "--batch", "dck_sqrt:0:5:4096"}, "dck_sqrt:0:5 has batches 0 to 4095, not 4096"},
+      {{"dump", "--batch", "dck_sin:0:128:2338"}, "dck_sin:0:128 has batches 0 to 2337, not 2338"},
+      {{"dump", "--batch", "dck_sqrt:0:5:x"},
+       "--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not \"dck_sqrt:0:5:x\""},
+      {{"dump", "--batch", "dck_sqrt:0:5:0", "-j", "2"}, "unknown option \"-j\": dump takes --batch KIND:S:E:B and -o FILE"},
+      {{"narrow", "a"}, "narrow needs two files, got 1"},
+      {{"narrow", "a", "b", "-o", "c"}, "unknown option \"-o\": narrow takes no option"},
+      {{"report", "a", "-o", "r.html"}, "report needs two fingerprint files at least, got 1"},
+      {{"report", "a", "b"}, "report needs -o FILE for the page"},
+  };
+  for (const RefusedCase& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, "velmora-locate: " + c.line + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(FingerprintTool, AFileThatCannotBeReadIsRefused) {
+  const std::string missing = (std::filesystem::temp_directory_path() / "no such folder here" / "a.txt").string();
+  const ToolRun run = RunTool({"narrow", missing, missing});
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.err, "velmora-locate: " + missing + ": cannot be read\n");
+}
+
+// dck_sqrt:0:127: the inputs 1.0 to 2.0 less one ulp, 4096 batches.
+std::vector<uint32_t> SqrtResults(uint32_t first, uint32_t count) {
+  std::vector<uint32_t> results;
+  for (uint32_t x = first; x < first + count; ++x) results.push_back(std::bit_cast<uint32_t>(std::sqrt(std::bit_cast<float>(x))));
+  return results;
+}
+
+std::string Md5Of(const std::vector<uint32_t>& words) {
+  velmora::testing::ReferenceMd5 md5;
+  md5.Update(words.data(), words.size() * 4);
+  return md5.FinalText();
+}
+
+TEST(FingerprintTool, ASliceAndABatchOfARealKindHoldItsResults) {
+  const ToolRun slice = RunTool({"fingerprint", "3.2.2-x86-64", "--slice", "dck_sqrt:0:127"});
+  ASSERT_EQ(slice.status, kExitSame) << slice.err;
+  const PrintFile file = ReadPrintFile(slice.out, "slice");
+  ASSERT_EQ(file.batches.size(), 4096u);
+  EXPECT_EQ(DigestText(file.sliceDigest), Md5Of(SqrtResults(0x3F800000u, 1u << 23)));
+  EXPECT_EQ(DigestText(file.batches[0]), Md5Of(SqrtResults(0x3F800000u, 2048)));
+  EXPECT_EQ(DigestText(file.batches[4095]), Md5Of(SqrtResults(0x3FFFF800u, 2048)));
+  EXPECT_EQ(file.header.command, "velmora-locate fingerprint 3.2.2-x86-64 --slice dck_sqrt:0:127");
+  EXPECT_EQ(file.route, "sse-sqrt");
+
+  const std::string path = (std::filesystem::temp_directory_path() / "velmora_fingerprint_tool_dump.txt").string();
+  const ToolRun dump = RunTool({"dump", "3.2.2-x86-64", "--batch", "dck_sqrt:0:127:4095", "-o", path});
+  ASSERT_EQ(dump.status, kExitSame) << dump.err;
+  EXPECT_EQ(dump.out, "");
+  const PrintFile batch = ReadPrintFile(ReadWholeFile(path), path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(batch.inputs.front(), 0x3FFFF800u);
+  EXPECT_EQ(batch.inputs.back(), 0x3FFFFFFFu /* 2 less one ulp */);
+  EXPECT_EQ(batch.results, SqrtResults(0x3FFFF800u, 2048));
+}
+
+}  // namespace
+}  // namespace velmora::locate
