@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The round trip of two machines (label `full`), with two profiles on this
+machine standing in for them: dck_one_div_sqrt for 2.6.4-x86-64 (A) and
+3.2.2-x86-64 (B).
+
+Each side fingerprints the kind; narrow names the differing slices, which
+must be exactly the exponents where `velmora-locate diff` counts differing
+inputs; each side runs the command narrow prints for the first differing
+slice, narrow names its differing batches; each side runs the printed dump
+of the first of them, and narrow lists the same inputs, in the same rows, as
+diff does for that batch. A fingerprint made with -j 1 has the records of
+one made with -j N. The CPU time of the whole round trip is printed.
+
+    fingerprint_round_trip.py --locate PROGRAM"""
+
+import argparse
+import os
+import re
+import resource
+import shlex
+import subprocess
+import sys
+import tempfile
+
+KIND = "dck_one_div_sqrt"
+A, B = "2.6.4-x86-64", "3.2.2-x86-64"
+
+
+def run(args, cwd, status=0):
+    done = subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, timeout=1700)
+    if done.returncode != status or done.stderr:
+        raise AssertionError(f"{shlex.join(args)}: status {done.returncode}, stderr {done.stderr!r}")
+    return done.stdout.decode()
+
+
+def records(path):
+    """The file without the lines that name the run (date, command) and the
+    end line, whose checksum covers them."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    return [line for line in lines if not line.startswith(("date: ", "command: ", "end "))]
+
+
+def next_commands(text, locate):
+    """The commands narrow tells A and B to run next, with the program's path."""
+    found = re.findall(r"^  [AB] runs: velmora-locate (.*)$", text, re.M)
+    then = re.findall(r"^  then, with both files: velmora-locate narrow (\S+) (\S+)$", text, re.M)
+    if len(found) < 2 or not then:
+        raise AssertionError(f"no commands to run next in:\n{text}")
+    return [[locate] + shlex.split(c) for c in found[:2]], list(then[0])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--locate", required=True)
+    args = parser.parse_args()
+    locate = os.path.abspath(args.locate)
+    many = str(max(2, os.cpu_count() or 2))
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        run([locate, "fingerprint", A, "--kinds", KIND, "-o", "A.txt", "-j", many], work)
+        run([locate, "fingerprint", B, "--kinds", KIND, "-o", "B.txt", "-j", many], work)
+        run([locate, "fingerprint", A, "--kinds", KIND, "-o", "A1.txt", "-j", "1"], work)
+        if records(os.path.join(work, "A.txt")) != records(os.path.join(work, "A1.txt")):
+            failures.append("-j 1 and -j N give different records")
+
+        # diff lists every differing input of the first differing batch when
+        # its limit is a whole batch: that batch comes first in walk order.
+        diff = run([locate, "diff", f"{KIND}@{A}", f"{KIND}@{B}", "--limit", "2048", "-j", many], work, status=1)
+        counted = {int(m.group(1)) for m in re.finditer(r"^(\d+) \(2\^-?\d+\) +\+ +(\d+) +\d+$", diff, re.M)
+                   if int(m.group(2)) != 0}
+
+        slices = run([locate, "narrow", "A.txt", "B.txt"], work, status=1)
+        named = re.findall(rf"^slice {KIND}:0:(\d+) differs$", slices, re.M)
+        if {int(e) for e in named} != counted or len(named) != len(counted):
+            failures.append(f"narrow names the slices of exponents {named}, diff counts at {sorted(counted)}")
+        first_slice = f"{KIND}:0:{min(counted)}"
+        if f"next, for {first_slice} " not in slices:
+            failures.append(f"narrow's next step is not for {first_slice}")
+
+        commands, pair = next_commands(slices, locate)
+        for command in commands:
+            run(command, work)
+        batches = run([locate, "narrow"] + pair, work, status=1)
+        batch_names = re.findall(rf"^batch {first_slice}:(\d+) differs$", batches, re.M)
+        if not batch_names:
+            failures.append(f"no differing batch of {first_slice}:\n{batches}")
+            batch_names = ["0"]
+        batch = int(batch_names[0])
+
+        commands, pair = next_commands(batches, locate)
+        for command in commands:
+            run(command, work)
+        inputs = run([locate, "narrow"] + pair, work, status=1)
+
+    exponent = min(counted)
+    low = (exponent << 23) | (batch * 2048)
+    row = re.compile(r"^0x([0-9A-F]{8}) .*$", re.M)
+    in_batch = [m.group(0) for m in row.finditer(diff) if low <= int(m.group(1), 16) < low + 2048]
+    listed = [m.group(0) for m in row.finditer(inputs)]
+    if not listed or listed != in_batch:
+        failures.append(f"narrow lists {len(listed)} inputs of batch {batch}, diff {len(in_batch)}, or other rows")
+    last = inputs.rstrip("\n").split("\n")[-1]
+    if last != f"{len(in_batch)} of 2048 inputs differ":
+        failures.append(f"last line {last!r}")
+
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    print(f"{len(named)} differing slices as diff counts them; batch {first_slice}:{batch}: {len(listed)} inputs "
+          f"as diff lists them; CPU time {usage.ru_utime + usage.ru_stime:.0f} s (user+sys)")
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""velmora-locate fingerprint as a user starts it, in every tree (the Windows
+ones under Wine): the fingerprint of dck_trunc equals the one computed here
+from the kind's definition with hashlib, sharing no code with the program.
+
+dck_trunc walks exponents 1 to 144, sign +, mantissas 0 to 0x7FFFFF
+(0x742400 of them at exponent 144), in batches of 2048 from mantissa 0 of
+each exponent; a formula rewrites whole groups of eight only, so a batch's
+last h % 8 inputs stay as they are. The result of an input is trunc(x) as a
+32-bit integer: exact, so any correct route gives the same bits.
+
+    fingerprint_runs.py -- [EMULATOR...] PROGRAM"""
+
+import array
+import hashlib
+import re
+import subprocess
+import sys
+
+FIRST, LAST, COUNT, LAST_COUNT = 1, 144, 1 << 23, 0x742400
+
+
+def trunc_words(exponent, count):
+    """The results of mantissas 0..count-1 as an array of 32-bit words."""
+    shift = 150 - exponent  # x = (2^23 + m) * 2^(exponent - 150)
+    words = array.array("I")
+    if shift > 23:  # below 1.0: every result is 0
+        words.frombytes(bytes(4 * count))
+        return words
+    run = 1 << shift  # each integer covers `run` consecutive mantissas
+    if run >= 4096:
+        for value in range((1 << 23) >> shift, ((1 << 23) + count - 1 >> shift) + 1):
+            first = max(value << shift, 1 << 23) - (1 << 23)
+            last = min((value + 1) << shift, (1 << 23) + count) - (1 << 23)
+            words.frombytes(array.array("I", [value]).tobytes() * (last - first))
+    else:
+        words = array.array("I", bytes(4 * count))
+        for k in range(run):
+            lane = array.array("I", range(((1 << 23) + k) >> shift, ((1 << 23) + count - 1 >> shift) + 1))
+            words[k::run] = lane[:len(range(k, count, run))]
+    return words
+
+
+def slice_digest(exponent, count):
+    results = trunc_words(exponent, count)
+    inputs = array.array("I", range((exponent << 23), (exponent << 23) + count))
+    md5 = hashlib.md5()
+    for start in range(0, count, 2048):
+        h = min(2048, count - start)
+        whole = h // 8 * 8
+        md5.update(results[start:start + whole].tobytes())
+        md5.update(inputs[start + whole:start + h].tobytes())
+    return md5.digest()
+
+
+def expected_records():
+    digests = {}
+    zero = None
+    for e in range(FIRST, LAST + 1):
+        count = LAST_COUNT if e == LAST else COUNT
+        if 150 - e > 23 and count == COUNT:
+            zero = zero or slice_digest(e, count)
+            digests[e] = zero
+        else:
+            digests[e] = slice_digest(e, count)
+    root = hashlib.md5(b"".join(digests[e] for e in range(FIRST, LAST + 1))).hexdigest().upper()
+    lines = [f"slice dck_trunc:0:{e} {digests[e].hex().upper()}" for e in range(FIRST, LAST + 1)]
+    return root, lines
+
+
+def main():
+    if "--" not in sys.argv:
+        print(__doc__)
+        return 2
+    command = sys.argv[sys.argv.index("--") + 1:]
+    done = subprocess.run(command + ["fingerprint", "--kinds", "dck_trunc", "-j", "4"], stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=600)
+    text = done.stdout.decode()
+    failures = []
+    if done.returncode != 0 or done.stderr:
+        failures.append(f"status {done.returncode}, stderr {done.stderr!r}")
+    lines = text.split("\n")
+    if "\r" in text:
+        failures.append("CR in the file")
+    kind = [line for line in lines if line.startswith("kind ")]
+    slices = [line for line in lines if line.startswith("slice ")]
+    root, expected = expected_records()
+    if len(kind) != 1 or not re.fullmatch(r"kind dck_trunc \S+ 144 slices root " + root, kind[0]):
+        failures.append(f"kind record {kind!r}, the root computed here is {root}")
+    if slices != expected:
+        wrong = [e for e, (got, want) in enumerate(zip(slices, expected), FIRST) if got != want]
+        failures.append(f"{len(slices)} slice records; differing from the ones computed here at exponents {wrong[:10]}")
+    if not re.fullmatch(r"os: (Linux|Win64|Win32)", lines[4] if len(lines) > 4 else ""):
+        failures.append(f"os line {lines[4:5]!r}")
+    for failure in failures:
+        print("FAILED:", failure)
+    if not failures:
+        print(f"dck_trunc: the root {root} and all 144 slices as computed here")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
