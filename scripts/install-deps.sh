@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make python3 googletest libgtest-dev libbenchmark-dev
-          g++-multilib libssl-dev locales lib32asan8 lib32ubsan1)
+          g++-multilib libssl-dev locales lib32asan8 lib32ubsan1
+          chromium)  # the report test renders the page in headless Chromium
 i386_packages=(libssl-dev:i386 libbenchmark-dev:i386)
 
 missing=()

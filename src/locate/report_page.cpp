@@ -115,7 +115,7 @@ std::string Machines(const std::vector<PrintFile>& files, const std::vector<std:
       "<th>build</th><th>command</th></tr>\n";
   for (size_t f = 0; f < files.size(); ++f) {
     const PrintHeader& h = files[f].header;
-    html += "<tr><td>" + Escaped(names[f]) + "</td><td>" + Escaped(ProfileName(h.profile)) + "</td><td>" +
+    html += "<tr><td>" + Escaped(names[f]) + "</td><td class=\"nowrap\">" + Escaped(ProfileName(h.profile)) + "</td><td>" +
             Escaped(h.processor) + "</td><td>" + Escaped(h.os) + "</td><td>" + Escaped(h.date) + "</td><td>" +
             Escaped(h.build) + "</td><td><code>" + Escaped(h.command) + "</code></td></tr>\n";
   }
@@ -128,6 +128,7 @@ constexpr const char* kStyle =
     "p.quiet{color:#888;margin:2px 0;font-size:13px}"
     "table.machines{border-collapse:collapse;font-size:12px}"
     "table.machines td,table.machines th{border:1px solid #ccc;padding:2px 6px;text-align:left}"
+    "td.nowrap{white-space:nowrap}"
     ".legend span{margin-right:14px;font-size:13px}.legend svg{vertical-align:middle}"
     "svg text{font-size:11px;fill:#444}";
 
