@@ -158,32 +158,41 @@ std::string ReportPage(const std::vector<PrintFile>& files, const std::vector<st
   std::string differ;
   std::string quiet;
   size_t kindsDiffering = 0;
+  size_t kindsCompared = 0;
   for (TDeterministicCheckKind kind : kinds) {
     std::vector<const KindDigests*> having;
-    size_t count = 0;
-    for (const PrintFile& file : files) {
-      having.push_back(KindIn(file, kind));
-      count += having.back() != nullptr;
+    std::vector<std::string> in;
+    for (size_t f = 0; f < files.size(); ++f) {
+      having.push_back(KindIn(files[f], kind));
+      if (having.back() != nullptr) in.push_back(names[f]);
     }
     const std::string name(KindName(kind));
-    const std::string in = count == files.size() ? "" : " (in " + std::to_string(count) + " of " + std::to_string(files.size()) + " files)";
+    if (in.size() < 2) {
+      quiet += "<p class=\"quiet\">" + Escaped(name) + ": only in " + Escaped(in.front()) +
+               ", not compared (no other file has it)</p>\n";
+      continue;
+    }
+    ++kindsCompared;
+    const std::string of = in.size() == files.size()
+                               ? ""
+                               : " (in " + std::to_string(in.size()) + " of " + std::to_string(files.size()) + " files)";
     size_t differing = 0;
     const std::string map = HeatMap(kind, having, names, differing);
     const CheckRange walked = WalkedRange(Range(kind));
     const size_t total = (walked.LastExponent - walked.FirstExponent + 1) * (walked.LastSign + 1);
     if (differing == 0) {
-      quiet += "<p class=\"quiet\">" + Escaped(name) + ": all " + std::to_string(total) + " slices agree" + in + "</p>\n";
+      quiet += "<p class=\"quiet\">" + Escaped(name) + ": all " + std::to_string(total) + " slices agree" + of + "</p>\n";
       continue;
     }
     ++kindsDiffering;
     differ += "<h2>" + Escaped(name) + ": " + std::to_string(differing) + " of " + std::to_string(total) +
-              " slices differ" + in + "</h2>\n" + map;
+              " slices differ" + of + "</h2>\n" + map;
   }
 
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                      "<title>velmora-locate report</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   html += "<h1>Where " + std::to_string(files.size()) + " fingerprints differ: " + std::to_string(kindsDiffering) +
-          " of " + std::to_string(kinds.size()) + " kinds</h1>\n";
+          " of " + std::to_string(kindsCompared) + " kinds compared</h1>\n";
   html += "<p>A cell per slice of the walk (across: the exponent field; down: the sign), coloured by how many "
           "different results the files have in it. Hover a cell for the slice and its groups.</p>\n";
   html += Legend() + differ + quiet + "<h2>Machines</h2>\n" + Machines(files, names) + "</body>\n</html>\n";
