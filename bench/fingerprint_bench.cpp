@@ -3,11 +3,13 @@
 // on, against the single-thread MD5 speed times that number of threads,
 // measured in the same run just before: `over_md5_x_threads` is the share of
 // that ideal the fingerprint reaches. The formulas' own time and a shared
-// clock under load both count against it.
+// clock under load both count against it; `md5_all_threads_B/s`, MD5 alone
+// on every thread at once, shows how much of that is the clock.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "bench_clock.h"
@@ -32,7 +34,7 @@ unsigned ThreadsAllowed() {
 // Bytes per second of one thread's Md5Update on 8 KiB batches, over about a
 // second.
 double SingleThreadMd5BytesPerSecond() {
-  alignas(16) static uint32_t batch[BatchSize];
+  alignas(16) uint32_t batch[BatchSize];
   for (uint32_t i = 0; i < BatchSize; ++i) batch[i] = i * 2654435761u;
   Md5Context context;
   Md5Init(context);
@@ -49,14 +51,26 @@ double SingleThreadMd5BytesPerSecond() {
   return static_cast<double>(bytes) / seconds;
 }
 
+// The same on `threads` threads at once, added up.
+double AllThreadsMd5BytesPerSecond(unsigned threads) {
+  std::vector<double> rates(threads);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back([&rates, t] { rates[t] = SingleThreadMd5BytesPerSecond(); });
+  for (std::thread& thread : pool) thread.join();
+  double total = 0;
+  for (double rate : rates) total += rate;
+  return total;
+}
+
 void FingerprintWholeProfile(benchmark::State& state) {
   std::vector<locate::PrintJob> jobs;
   for (TDeterministicCheckKind kind : kRunList)
     if (const Route* route = RouteFor(kind, kBuildProfile)) jobs.push_back({Range(kind), route->formula});
   const unsigned threads = ThreadsAllowed();
-  double md5 = 0, fingerprint = 0;
+  double md5 = 0, md5All = 0, fingerprint = 0;
   for (auto _ : state) {
     md5 = SingleThreadMd5BytesPerSecond();
+    md5All = AllThreadsMd5BytesPerSecond(threads);
     locate::PrintRun run;
     run.workers = threads;
     const uint64_t t0 = Ticks();
@@ -71,6 +85,7 @@ void FingerprintWholeProfile(benchmark::State& state) {
   state.counters["threads"] = threads;
   state.counters["fingerprint_B/s"] = fingerprint;
   state.counters["md5_1_thread_B/s"] = md5;
+  state.counters["md5_all_threads_B/s"] = md5All;
   state.counters["over_md5_x_threads"] = fingerprint / (md5 * threads);
 }
 BENCHMARK(FingerprintWholeProfile)->Name("Fingerprint/whole_profile/all_threads")->Iterations(1)->Unit(benchmark::kSecond);
