@@ -8,7 +8,11 @@ The fingerprints are of dck_mulPiConst (exponents 3 to 252, both signs:
 the heat map has two rows) and dck_sqrt (agreeing everywhere: one quiet
 line, no map). They differ in dck_mulPiConst:1:50 and dck_mulPiConst:0:200.
 
-    report_render.py --locate PROGRAM [--keep PNG]"""
+    report_render.py --locate PROGRAM [--keep PNG]
+    report_render.py --locate PROGRAM --files FILE FILE... --keep PNG
+
+The second form renders a report of the given fingerprints by the same
+step, without the checks (the README's screenshot)."""
 
 import argparse
 import hashlib
@@ -94,15 +98,19 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--locate", required=True)
     parser.add_argument("--keep", help="copy the screenshot here")
+    parser.add_argument("--files", nargs="+", help="render these fingerprints instead, without the checks")
+    parser.add_argument("--height", type=int, default=900)
     args = parser.parse_args()
+    if args.files and not args.keep:
+        parser.error("--files needs --keep")
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if chromium is None:
         print("FAILED: no chromium on PATH (scripts/install-deps.sh installs Debian's)")
         return 1
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        paths = []
-        for machine, differing in (("one", set()), ("two", DIFFERING)):
+        paths = args.files or []
+        for machine, differing in () if args.files else (("one", set()), ("two", DIFFERING)):
             paths.append(os.path.join(work, f"{machine}.txt"))
             with open(paths[-1], "w", newline="\n") as f:
                 f.write(fingerprint(machine, differing))
@@ -112,18 +120,19 @@ def main():
             print(f"FAILED: report: status {done.returncode}, {done.stdout!r} {done.stderr!r}")
             return 1
         html = open(page, encoding="utf-8").read()
-        if re.search(r"""(src|href)\s*=|url\(|@import""", html):
+        if not args.files and re.search(r"""(src|href)\s*=|url\(|@import""", html):
             failures.append("the page loads something from elsewhere")
-        if "dck_sqrt: all 254 slices agree" not in html or "dck_mulPiConst: 2 of 500 slices differ" not in html:
+        if not args.files and ("dck_sqrt: all 254 slices agree" not in html
+                               or "dck_mulPiConst: 2 of 500 slices differ" not in html):
             failures.append("the kinds' lines are missing")
-        if html.count("<title>dck_sqrt:") != 0 or html.count("<title>dck_mulPiConst:") != 500:
+        if not args.files and (html.count("<title>dck_sqrt:") != 0 or html.count("<title>dck_mulPiConst:") != 500):
             failures.append("not one cell per slice of the differing kind only")
 
         shot = os.path.join(work, "report.png")
         browser = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
                    f"--user-data-dir={os.path.join(work, 'profile')}", f"--screenshot={shot}",
-                   "--window-size=1400,900", "--hide-scrollbars"]
+                   f"--window-size=1400,{args.height}", "--hide-scrollbars"]
         if os.geteuid() == 0:
             browser.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
         done = subprocess.run(browser + ["file://" + page], capture_output=True, timeout=120)
@@ -134,6 +143,9 @@ def main():
             png = f.read()
         if args.keep:
             shutil.copyfile(shot, args.keep)
+        if args.files:
+            print(f"{args.keep}: {len(png)} bytes")
+            return 0
 
     width, height, rows = decode_png(png)
     # The heat map: the first pixel row with an unbroken run of coloured
