@@ -27,7 +27,7 @@ std::string UtcNow() {
 }
 
 PrintHeader HeaderFor(Profile profile, const std::string& commandLine) {
-  return {ToolBuildText(), profile, ProcessorLine(ThisProcessor()), platform::TargetOSName(), UtcNow(), commandLine};
+  return {ToolBuildText(), profile, ProcessorLine(ThisProcessor()), platform::RunningSystem(), UtcNow(), commandLine};
 }
 
 // To -o FILE, or to standard output. The whole text is made before anything
@@ -75,9 +75,9 @@ ComparingEnd RunComparing(const FingerprintCommand& command, const ComparingRun&
   printRun.progress = [&progress](uint64_t done, uint64_t total) { progress.Update(done, total); };
   const PrintResult result = RunPrints(jobs, printRun);
   progress.Clear();
+  // The caller tells an interrupt from a closed output.
   if (!result.complete)
-    return {kExitInterrupted, "interrupted; stopped before the end" +
-                                  (command.output ? "; " + *command.output + " was not written" : std::string())};
+    return {kExitInterrupted, "before the end" + (command.output ? "; " + *command.output + " was not written" : std::string())};
 
   file.level = PrintLevel::kSlices;
   for (size_t i = 0; i < command.kinds.size(); ++i) {

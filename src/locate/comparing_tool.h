@@ -19,7 +19,8 @@ struct ComparingRun {
 };
 
 // The status, and when it is not a result the one line that says why
-// ("velmora-locate: " goes before it).
+// ("velmora-locate: " goes before it). A stopped fingerprint gives
+// kExitInterrupted and what was left undone ("before the end").
 struct ComparingEnd {
   int status = 0;
   std::string message;

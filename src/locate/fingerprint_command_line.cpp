@@ -108,6 +108,7 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, unsign
   command.commandLine = CommandLineText(args);
   if (options.slice) {
     if (options.kinds) throw UsageError("--slice names its kind; it takes no --kinds");
+    if (options.workers) throw UsageError("--slice takes no -j: one slice is one worker's work");
     const auto slice = ParseSliceName(*options.slice);
     if (!slice) throw UsageError("--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not " + Quoted(*options.slice));
     if (const std::string problem = SliceProblem(*slice); !problem.empty()) throw UsageError(problem);

@@ -235,6 +235,7 @@ class Tool {
   int Comparing(const C& command) {
     const ComparingRun run{out_, err_, host_.progress, [this] { return stopper_.ShouldStop(); }};
     const ComparingEnd end = RunComparing(command, run);
+    if (end.status == kExitInterrupted) return Stopped(end.message);
     if (!end.message.empty()) return Fail(end.status, end.message);
     return Finish(end.status);
   }

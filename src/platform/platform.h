@@ -69,4 +69,10 @@ StopCause RequestedStop();
 // program that writes only at its end would otherwise learn that only then.
 bool StdoutReaderGone();
 
+// The system the program runs on, as it names itself: "Linux 6.1.0-28-amd64
+// x86_64", "Windows 10.0 build 19045", with "(Wine 8.0)" after it under
+// Wine. Files that are compared across machines record it: the target a
+// binary was built for does not tell Windows from Wine.
+std::string RunningSystem();
+
 }  // namespace velmora::platform

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -178,6 +179,12 @@ bool StdoutReaderGone() {
   pollfd state{STDOUT_FILENO, 0, 0};
   if (poll(&state, 1, 0) <= 0) return false;
   return (state.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+std::string RunningSystem() {
+  utsname names{};
+  if (uname(&names) != 0) return TargetOSName();
+  return std::string(names.sysname) + " " + names.release + " " + names.machine;
 }
 
 }  // namespace velmora::platform

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -164,6 +165,34 @@ bool StdoutReaderGone() {
   if (WriteFile(out, "", 0, &written, nullptr)) return false;
   const DWORD error = GetLastError();
   return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+}
+
+std::string RunningSystem() {
+  // GetVersionEx answers what the manifest allows (8.0 without one);
+  // ntdll's RtlGetVersion tells the truth. Wine's ntdll also exports its
+  // own version, which no Windows has.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  std::string text = "Windows";
+  if (ntdll == nullptr) return text;
+  using VersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+  using WineFn = const char*(CDECL*)();
+  const FARPROC version = GetProcAddress(ntdll, "RtlGetVersion");
+  if (version != nullptr) {
+    VersionFn get = nullptr;
+    std::memcpy(&get, &version, sizeof get);  // no cast between function types
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (get(&info) == 0)
+      text += " " + std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + " build " +
+              std::to_string(info.dwBuildNumber);
+  }
+  const FARPROC wine = GetProcAddress(ntdll, "wine_get_version");
+  if (wine != nullptr) {
+    WineFn get = nullptr;
+    std::memcpy(&get, &wine, sizeof get);
+    if (const char* release = get()) text += std::string(" (Wine ") + release + ")";
+  }
+  return text;
 }
 
 }  // namespace velmora::platform

@@ -90,8 +90,9 @@ def main():
     if slices != expected:
         wrong = [e for e, (got, want) in enumerate(zip(slices, expected), FIRST) if got != want]
         failures.append(f"{len(slices)} slice records; differing from the ones computed here at exponents {wrong[:10]}")
-    if not re.fullmatch(r"os: (Linux|Win64|Win32)", lines[4] if len(lines) > 4 else ""):
-        failures.append(f"os line {lines[4:5]!r}")
+    os_line = lines[4] if len(lines) > 4 else ""
+    if not re.fullmatch(r"os: (Linux \S+ \S+|Windows \d+\.\d+ build \d+( \(Wine \S+\))?)", os_line):
+        failures.append(f"os line {os_line!r}")
     for failure in failures:
         print("FAILED:", failure)
     if not failures:

@@ -26,9 +26,8 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun RunTool(const std::vector<std::string>& args) {
+ToolRun RunTool(const std::vector<std::string>& args, LocateHost host = {}) {
   std::ostringstream out, err;
-  LocateHost host;
   host.hardwareThreads = 2;
   const int status = RunLocateTool(args, {out, err}, host);
   return {status, out.str(), err.str()};
@@ -57,6 +56,7 @@ TEST(FingerprintTool, RefusedCommandLines) {
       {{"fingerprint", "--slice", "dck_mul:2:5"}, "dck_mul walks sign 0 only, not sign 2"},
       {{"fingerprint", "--slice", "dck_mulPiConst:2:5"}, "the sign is 0 or 1, not 2"},
       {{"fingerprint", "--slice", "dck_sqrt:0:5", "--kinds", "dck_sqrt"}, "--slice names its kind; it takes no --kinds"},
+      {{"fingerprint", "--slice", "dck_sqrt:0:5", "-j", "4"}, "--slice takes no -j: one slice is one worker's work"},
       {{"fingerprint", "--batch", "dck_sqrt:0:5:0"},
        "unknown option \"--batch\": fingerprint takes --kinds K,K,..., --slice KIND:S:E, -o FILE and -j N"},
       {{"fingerprint", "-o", "a", "-o", "b"}, "-o given twice"},
@@ -87,6 +87,31 @@ TEST(FingerprintTool, AFileThatCannotBeReadIsRefused) {
   const ToolRun run = RunTool({"narrow", missing, missing});
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.err, "velmora-locate: " + missing + ": cannot be read\n");
+}
+
+TEST(FingerprintTool, AStoppedFingerprintWritesNothing) {
+  struct Case {
+    StopReason reason;
+    int status;
+    std::string line;
+  };
+  const std::string path = (std::filesystem::temp_directory_path() / "velmora_fingerprint_stopped.txt").string();
+  std::filesystem::remove(path);
+  const Case cases[] = {
+      {StopReason::kInterrupt, kExitInterrupted, "velmora-locate: interrupted; stopped before the end; " + path + " was not written\n"},
+      {StopReason::kOutputClosed, kExitOutput,
+       "velmora-locate: standard output was closed; stopped before the end; " + path + " was not written\n"},
+  };
+  for (const Case& c : cases) {
+    LocateHost host;
+    host.stopRequested = [&c] { return c.reason; };
+    // dck_sin on one worker: far longer than the first poll, 0.1 s in.
+    const ToolRun run = RunTool({"fingerprint", "2.6.4-x86-64", "--kinds", "dck_sin", "-j", "1", "-o", path}, host);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.line);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 // dck_sqrt:0:127: the inputs 1.0 to 2.0 less one ulp, 4096 batches.
