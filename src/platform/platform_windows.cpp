@@ -182,15 +182,24 @@ std::string RunningSystem() {
     std::memcpy(&get, &version, sizeof get);  // no cast between function types
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
-    if (get(&info) == 0)
-      text += " " + std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + " build " +
-              std::to_string(info.dwBuildNumber);
+    if (get(&info) == 0) {
+      text += ' ';
+      text += std::to_string(info.dwMajorVersion);
+      text += '.';
+      text += std::to_string(info.dwMinorVersion);
+      text += " build ";
+      text += std::to_string(info.dwBuildNumber);
+    }
   }
   const FARPROC wine = GetProcAddress(ntdll, "wine_get_version");
   if (wine != nullptr) {
     WineFn get = nullptr;
     std::memcpy(&get, &wine, sizeof get);
-    if (const char* release = get()) text += std::string(" (Wine ") + release + ")";
+    if (const char* release = get()) {
+      text += " (Wine ";
+      text += release;
+      text += ')';
+    }
   }
   return text;
 }
