@@ -192,8 +192,8 @@ bool SameWalk(TDeterministicCheckKind a, TDeterministicCheckKind b) {
 Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultWorkers) {
   if (args.empty()) throw UsageError("no subcommand: give " + std::string(kSubcommands) + " (--help shows how)");
   const std::string& subcommand = args[0];
-  if (subcommand == "-h" || subcommand == "--help") return HelpCommand{};
   if (IsComparingSubcommand(subcommand)) return ParseComparing(args, defaultWorkers);
+  if (subcommand == "-h" || subcommand == "--help") return HelpCommand{};
   if (subcommand != "routes" && subcommand != "diff" && subcommand != "sums")
     throw UsageError("unknown subcommand " + Quoted(subcommand) + ": give " + std::string(kSubcommands));
 

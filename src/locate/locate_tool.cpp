@@ -44,10 +44,10 @@ constexpr const char* kUsage =
     "one slice, dump writes one batch's inputs and results; narrow compares two such\n"
     "files of one level and names what differs; report maps fingerprints of many\n"
     "machines onto one HTML page. KIND:S:E: a kind, the sign bit, the biased exponent.\n"
+    "narrow's status: 0 the files agree, 1 they differ, 2 a file is refused.\n"
     "PROFILE: 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386 (default: this build's).\n"
     "-j N: workers (default: the hardware threads). --limit N: inputs to list (default 20).\n"
-    "Exit status: 0 nothing differs, 1 some input differs (narrow: the files differ),\n"
-    "2 bad arguments or a file narrow or report refuses,\n"
+    "Exit status: 0 nothing differs, 1 some input differs, 2 bad arguments,\n"
     "3 the output could not be written, 130 interrupted.\n";
 
 // Console lines (sums) into the tool's output stream.
