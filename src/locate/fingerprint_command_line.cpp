@@ -72,11 +72,18 @@ void Refuse(bool given, std::string_view option, std::string_view subcommand) {
   if (given) throw UsageError("unknown option " + Quoted(option) + ": " + Takes(subcommand));
 }
 
+// One line of the file's header: a control character in an argument (a
+// line end above all) would cut the header, so it shows as '?'.
 std::string CommandLineText(const std::vector<std::string>& args) {
   std::string text = "velmora-locate";
-  for (const std::string& arg : args) {
-    const bool plain = !arg.empty() && arg.find_first_of(" \t\"'\\$") == std::string::npos;
-    text += " " + (plain ? arg : "'" + arg + "'");
+  for (std::string arg : args) {
+    for (char& c : arg)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    const bool plain = !arg.empty() && arg.find_first_of(" \"'\\$") == std::string::npos;
+    text += ' ';
+    if (!plain) text += '\'';
+    text += arg;
+    if (!plain) text += '\'';
   }
   return text;
 }
