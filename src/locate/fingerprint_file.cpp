@@ -119,6 +119,9 @@ class Reader {
     lineStart_ = at_;
     const std::string_view line = text_.substr(at_, lf - at_);
     at_ = lf + 1;
+    // A file that went through a Windows editor or a text-mode transfer:
+    // every line would be refused for its CR, so say why once.
+    if (line.ends_with('\r')) Refuse(line_, "a CR before the line end: the file was converted on its way; send it unchanged");
     return line;
   }
 
