@@ -147,13 +147,21 @@ TEST(FingerprintTool, ASliceAndABatchOfARealKindHoldItsResults) {
   EXPECT_EQ(batch.inputs.front(), 0x3FFFF800u);
   EXPECT_EQ(batch.inputs.back(), 0x3FFFFFFFu /* 2 less one ulp */);
   EXPECT_EQ(batch.results, SqrtResults(0x3FFFF800u, 2048));
+}
 
-  // A line end in an argument must not cut the header.
-  const ToolRun odd = RunTool({"dump", "3.2.2-x86-64", "--batch", "dck_sqrt:0:127:0", "-o", path + "\nx"});
+TEST(FingerprintTool, ALineEndInAnArgumentDoesNotCutTheHeader) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows file name cannot hold a line end, and -o is the only free argument";
+#endif
+  const std::string path = (std::filesystem::temp_directory_path() / "velmora_fingerprint_tool\nodd.txt").string();
+  const ToolRun odd = RunTool({"dump", "3.2.2-x86-64", "--batch", "dck_sqrt:0:127:0", "-o", path});
   ASSERT_EQ(odd.status, kExitSame) << odd.err;
-  EXPECT_EQ(ReadPrintFile(ReadWholeFile(path + "\nx"), "odd").header.command,
-            "velmora-locate dump 3.2.2-x86-64 --batch dck_sqrt:0:127:0 -o " + path + "?x");
-  std::filesystem::remove(path + "\nx");
+  const std::string text = ReadWholeFile(path);
+  std::filesystem::remove(path);
+  std::string shown = path;
+  shown[shown.find('\n')] = '?';
+  EXPECT_EQ(ReadPrintFile(text, "odd").header.command,
+            "velmora-locate dump 3.2.2-x86-64 --batch dck_sqrt:0:127:0 -o " + shown);
 }
 
 }  // namespace
