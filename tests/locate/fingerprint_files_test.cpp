@@ -46,22 +46,29 @@ Lines Header(const std::string& profile, const std::string& level) {
           "level: " + level};
 }
 
-// dck_sin walks exponents 1 to 128, sign + only: 128 slices. The digest of
-// each slice is a stand-in: the MD5 of its name, or of its name and "other"
-// for the slices in `differing`.
-Lines SinFingerprint(const std::string& profile, const std::vector<int>& differing = {}) {
+// The kind record and slice records of a kind of sign + only, exponents 1
+// to `last`. The digest of each slice is a stand-in: the MD5 of its name, or
+// of its name and "other" for the slices in `differing`.
+Lines KindRecords(const std::string& kind, const std::string& route, int last, const std::vector<int>& differing = {}) {
   Lines slices;
   std::string roots;
-  for (int e = 1; e <= 128; ++e) {
-    const std::string name = "dck_sin:0:" + std::to_string(e);
+  for (int e = 1; e <= last; ++e) {
+    const std::string name = kind + ":0:" + std::to_string(e);
     const bool other = std::find(differing.begin(), differing.end(), e) != differing.end();
     const std::string digest = Md5Of(name + (other ? "other" : ""));
     slices.push_back("slice " + name + " " + digest);
     roots += RawBytes(digest);
   }
-  Lines lines = Header(profile, "slices");
-  lines.push_back("kind dck_sin x87-sin-single 128 slices root " + Md5Of(roots));
+  Lines lines{"kind " + kind + " " + route + " " + std::to_string(last) + " slices root " + Md5Of(roots)};
   lines.insert(lines.end(), slices.begin(), slices.end());
+  return lines;
+}
+
+// dck_sin walks exponents 1 to 128, sign + only: 128 slices.
+Lines SinFingerprint(const std::string& profile, const std::vector<int>& differing = {}) {
+  Lines lines = Header(profile, "slices");
+  const Lines sin = KindRecords("dck_sin", "x87-sin-single", 128, differing);
+  lines.insert(lines.end(), sin.begin(), sin.end());
   return lines;
 }
 
@@ -255,6 +262,25 @@ TEST_F(Files, NarrowNamesExactlyTheDifferingSlicesAndBatches) {
   EXPECT_NE(batches.out.find("  A runs: velmora-locate dump 3.2.2-x86-64 --batch dck_sqrt:0:7:0 -o "
                              "A-dck_sqrt-0-7-0.txt\n"),
             std::string::npos);
+}
+
+TEST_F(Files, NarrowComparesTheKindsBothFilesHave) {
+  Lines both = SinFingerprint("3.2.2-x86-64");
+  const Lines sqrt = KindRecords("dck_sqrt", "sse-sqrt", 254, {254});
+  both.insert(both.end(), sqrt.begin(), sqrt.end());
+  const std::string a = Write("A", Sealed(SinFingerprint("3.2.2-x86-64", {7})));
+  const ToolRun run = Narrow(a, Write("B", Sealed(both)));
+  EXPECT_EQ(run.status, kExitDiffer) << run.err;
+  EXPECT_NE(run.out.find("dck_sin: 1 of 128 slices differ"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("dck_sqrt: only in B\n"), std::string::npos);
+  EXPECT_EQ(LinesStartingWith(run.out, "slice "), std::vector<std::string>{"slice dck_sin:0:7 differs"});
+  EXPECT_TRUE(run.out.ends_with("1 of 1 kinds differ\n"));
+
+  Lines sqrtOnly = Header("3.2.2-x86-64", "slices");
+  sqrtOnly.insert(sqrtOnly.end(), sqrt.begin(), sqrt.end());
+  const ToolRun none = Narrow(a, Write("B", Sealed(sqrtOnly)));
+  EXPECT_EQ(none.status, kExitUsage);
+  EXPECT_EQ(none.err, "velmora-locate: " + (dir_ / "B").string() + ":8: no kind in common with " + a + "\n");
 }
 
 TEST_F(Files, NarrowOfTwoDumpsListsTheDifferingInputsAsDiffDoes) {
