@@ -78,6 +78,7 @@ struct Options {
   std::optional<std::string> tsv;
   bool profiles = false;
   bool help = false;
+  bool version = false;
 };
 
 Options SplitOptions(const std::vector<std::string>& args, std::string_view subcommand) {
@@ -92,6 +93,8 @@ Options SplitOptions(const std::vector<std::string>& args, std::string_view subc
     const std::string& arg = args[i];
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg.starts_with("-j")) {
       options.workers = valueOf(i, "-j", "a number of workers");
     } else if (arg == "--limit" || arg.starts_with("--limit=")) {
@@ -185,11 +188,13 @@ Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultW
   if (args.empty()) throw UsageError("no subcommand: give routes, diff or sums (--help shows how)");
   const std::string& subcommand = args[0];
   if (subcommand == "-h" || subcommand == "--help") return HelpCommand{};
+  if (subcommand == "--version") return VersionCommand{};
   if (subcommand != "routes" && subcommand != "diff" && subcommand != "sums")
     throw UsageError("unknown subcommand " + Quoted(subcommand) + ": give routes, diff or sums");
 
   const Options options = SplitOptions(args, subcommand);
   if (options.help) return HelpCommand{};
+  if (options.version) return VersionCommand{};
   if (subcommand == "routes") {
     if (!options.operands.empty()) throw UsageError("routes takes no operand, not " + Quoted(options.operands[0]));
     if (options.workers || options.limit || options.tsv || options.profiles)

@@ -4,6 +4,7 @@
 //   diff --profiles P Q [-j N]
 //   sums [PROFILE] [-j N]
 //   --help
+//   --version
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@ struct Side {
 };
 
 struct HelpCommand {};
+struct VersionCommand {};
 struct RoutesCommand {};
 struct DiffCommand {
   Side a;
@@ -53,7 +55,7 @@ struct SumsCommand {
   Profile profile;
   unsigned workers = 1;
 };
-using Command = std::variant<HelpCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand>;
 
 // `args` without the program name; `defaultWorkers` is the -j of a command
 // line without one (the hardware threads). Throws UsageError.

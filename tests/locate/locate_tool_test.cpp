@@ -3,6 +3,7 @@
 // the statuses of a walk that is stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -124,13 +125,37 @@ TEST(LocateTool, RoutesListsEveryKindInEveryProfileAndMarksThisBuilds) {
   EXPECT_NE(run.out.find("dck_sse_rsqrtps          3.2.2-i386     sse-packed-rsqrt "), std::string::npos);
 }
 
-TEST(LocateTool, HelpGoesToStandardOutput) {
-  for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"diff", "-h"}}) {
-    const ToolRun run = RunTool(args);
+TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string start;
+    size_t lines;  // 0: any number
+  };
+  const std::string version = "velmora-locate, built using ";
+  const Case cases[] = {
+      {{"--help"}, "usage: velmora-locate routes\n", 0},
+      {{"-h"}, "usage: velmora-locate routes\n", 0},
+      // Asked for inside a subcommand, even one with a bad operand: the
+      // user wants the usage, not the complaint.
+      {{"diff", "-h"}, "usage: velmora-locate routes\n", 0},
+      {{"sums", "no-such-profile", "--help"}, "usage: velmora-locate routes\n", 0},
+      {{"--version"}, version, 1},
+      {{"routes", "--version"}, version, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ToolRun run = RunTool(c.args);
     EXPECT_EQ(run.status, kExitSame);
-    EXPECT_TRUE(run.out.starts_with("usage: velmora-locate routes\n"));
+    EXPECT_TRUE(run.out.starts_with(c.start)) << run.out;
+    if (c.lines != 0) {
+      EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), c.lines);
+    }
     EXPECT_EQ(run.err, "");
   }
+  // The usage names every subcommand and option that the parser takes.
+  const std::string usage = RunTool({"--help"}).out;
+  for (const char* word : {"routes", "diff", "--profiles", "sums", "--limit", "--tsv", "-j", "--version"})
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
 TEST(LocateTool, AStoppedWalkShowsNoResult) {
