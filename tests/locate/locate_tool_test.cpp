@@ -119,10 +119,17 @@ TEST(LocateTool, RoutesListsEveryKindInEveryProfileAndMarksThisBuilds) {
   }
   EXPECT_EQ(rows, 18 * 4);
   EXPECT_EQ(marked, 18);
-  // Rows the README's "which kinds must agree" relies on.
-  EXPECT_NE(run.out.find("dck_sin                  2.6.4-x86-64   x87-sin-double "), std::string::npos);
-  EXPECT_NE(run.out.find("dck_exp                  3.2.2-i386     -"), std::string::npos);
-  EXPECT_NE(run.out.find("dck_sse_rsqrtps          3.2.2-i386     sse-packed-rsqrt "), std::string::npos);
+  // Rows the README's "which kinds must agree" relies on, in every tree:
+  // the profile column carries the star in the build of that profile.
+  auto row = [](std::string kind, const std::string& profile, const std::string& route) {
+    std::string cell = profile + (profile == ProfileName(kBuildProfile) ? "*" : "");
+    kind.resize(25, ' ');
+    cell.resize(15, ' ');
+    return kind + cell + route;
+  };
+  EXPECT_NE(run.out.find(row("dck_sin", "2.6.4-x86-64", "x87-sin-double ")), std::string::npos);
+  EXPECT_NE(run.out.find(row("dck_exp", "3.2.2-i386", "-")), std::string::npos);
+  EXPECT_NE(run.out.find(row("dck_sse_rsqrtps", "3.2.2-i386", "sse-packed-rsqrt ")), std::string::npos);
 }
 
 TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
