@@ -7,9 +7,11 @@ one-div-sqrt: dck_one_div_sqrt@2.6.4-x86-64 against @3.2.2-x86-64 differs
   tests/CMakeLists.txt and held to the generator's by the test
   reference_one_div_sqrt_count), every one of them by one ulp, and -j 1
   prints byte for byte what -j N prints.
-sums: the checksums of the processor-independent kinds, for this build's
-  profile and for the 2.6.4 i386 profile, equal reference/checksums.tsv, and
-  velmora-compare --reference reads the output as a run of velmora."""
+sums: the checksums of the processor-independent kinds of the 3.2.2 x86-64
+  profile equal reference/checksums.tsv, and velmora-compare --reference
+  reads the output as a run of velmora. One profile: the whole runs already
+  hold every profile's checksums to the reference, and the route sweeps
+  every route on worker threads; this shows the engine and its output."""
 
 import argparse
 import os
@@ -57,7 +59,7 @@ def one_div_sqrt(args):
 def sums(args):
     rows = reference.load(args.reference)
     failures = []
-    for profile in ("3.2.2-x86-64", "2.6.4-i386"):
+    for profile in ("3.2.2-x86-64",):
         release, target = profile.split("-", 1)
         done = subprocess.run([args.locate, "sums", profile], capture_output=True, timeout=1700)
         if done.returncode != 0 or done.stderr:
