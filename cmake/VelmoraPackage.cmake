@@ -12,7 +12,7 @@
 
 set(VELMORA_PACKAGE_NAME "velmora-${VELMORA_PROFILE}-${VELMORA_TARGET}")
 
-install(TARGETS velmora velmora-compare RUNTIME DESTINATION bin)
+install(TARGETS velmora velmora-compare velmora-locate RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/reference/checksums.tsv DESTINATION share/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/velmora)
 

@@ -35,4 +35,10 @@ fi
 if [ -f "$1" ] && [ "$(head -c 2 "$1")" != "MZ" ]; then
   exec "$@"
 fi
+# Wine's own server leaves three seconds after its last program; a program
+# that starts while it is leaving can fail at once without running (seen
+# under load, as a test that fails in 0.01 s and passes when run again).
+# A server of this prefix that stays 30 seconds makes that rare; a second
+# one refuses to start while it runs, so this is cheap for every program.
+"$(dirname "$loader")/wineserver" -p30 >/dev/null 2>&1 || true
 exec "$loader" "$@"

@@ -27,7 +27,12 @@ done
 failed=0
 for p in "${presets[@]}" asan i386-asan; do
   stamp "unit tests of $p"
-  ctest --preset "$p" -LE full -j "$jobs" || failed=1
+  # Wine now and then fails to start a program at all (it exits at once,
+  # before the test runs); a test of a Windows tree that fails is run once
+  # more, so a failure that stands is one the program repeats.
+  again=()
+  [[ $p == win* ]] && again=(--repeat until-pass:2)
+  ctest --preset "$p" -LE full -j "$jobs" "${again[@]}" || failed=1
 done
 
 # The whole runs live in the default tree: it runs every profile's binary

@@ -74,6 +74,7 @@ struct Options {
   std::optional<std::string> tsv;
   bool profiles = false;
   bool help = false;
+  bool version = false;
 };
 
 Options SplitOptions(const std::vector<std::string>& args, std::string_view subcommand) {
@@ -88,6 +89,8 @@ Options SplitOptions(const std::vector<std::string>& args, std::string_view subc
     const std::string& arg = args[i];
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg.starts_with("-j")) {
       options.workers = valueOf(i, "-j", "a number of workers");
     } else if (arg == "--limit" || arg.starts_with("--limit=")) {
@@ -194,11 +197,13 @@ Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultW
   const std::string& subcommand = args[0];
   if (IsComparingSubcommand(subcommand)) return ParseComparing(args, defaultWorkers);
   if (subcommand == "-h" || subcommand == "--help") return HelpCommand{};
+  if (subcommand == "--version") return VersionCommand{};
   if (subcommand != "routes" && subcommand != "diff" && subcommand != "sums")
     throw UsageError("unknown subcommand " + Quoted(subcommand) + ": give " + std::string(kSubcommands));
 
   const Options options = SplitOptions(args, subcommand);
   if (options.help) return HelpCommand{};
+  if (options.version) return VersionCommand{};
   if (subcommand == "routes") {
     if (!options.operands.empty()) throw UsageError("routes takes no operand, not " + Quoted(options.operands[0]));
     if (options.workers || options.limit || options.tsv || options.profiles)

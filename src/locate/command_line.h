@@ -5,6 +5,7 @@
 //   sums [PROFILE] [-j N]
 //   fingerprint, dump, narrow, report (fingerprint_command_line.h)
 //   --help
+//   --version
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ struct Side {
 };
 
 struct HelpCommand {};
+struct VersionCommand {};
 struct RoutesCommand {};
 struct DiffCommand {
   Side a;
@@ -55,7 +57,7 @@ struct SumsCommand {
   Profile profile;
   unsigned workers = 1;
 };
-using Command = std::variant<HelpCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand,
+using Command = std::variant<HelpCommand, VersionCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand,
                              FingerprintCommand, DumpCommand, NarrowCommand, ReportCommand>;
 
 // `args` without the program name; `defaultWorkers` is the -j of a command

@@ -185,8 +185,10 @@ ReportCommand ParseReport(const std::vector<std::string>& args) {
 }
 
 Command ParseComparing(const std::vector<std::string>& args, unsigned defaultWorkers) {
-  for (const std::string& arg : args)
+  for (const std::string& arg : args) {
     if (arg == "-h" || arg == "--help") return HelpCommand{};
+    if (arg == "--version") return VersionCommand{};
+  }
   const std::string& subcommand = args[0];
   if (subcommand == "fingerprint") return ParseFingerprint(args, defaultWorkers);
   if (subcommand == "dump") return ParseDump(args);

@@ -21,6 +21,7 @@
 #include "locate/sums_engine.h"
 #include "output/console.h"
 #include "output/failure.h"
+#include "profile/build_identity.h"
 #include "profile/build_profile.h"
 #include "routes/route_registry.h"
 
@@ -47,6 +48,7 @@ constexpr const char* kUsage =
     "narrow's status: 0 the files agree, 1 they differ, 2 a file is refused.\n"
     "PROFILE: 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386 (default: this build's).\n"
     "-j N: workers (default: the hardware threads). --limit N: inputs to list (default 20).\n"
+    "--version prints the build line.\n"
     "Exit status: 0 nothing differs, 1 some input differs, 2 bad arguments,\n"
     "3 the output could not be written, 130 interrupted.\n";
 
@@ -122,6 +124,11 @@ class Tool {
 
   int Do(const HelpCommand&) {
     out_ << kUsage;
+    return Finish(kExitSame);
+  }
+
+  int Do(const VersionCommand&) {
+    out_ << BuildLine("velmora-locate") << "\n";
     return Finish(kExitSame);
   }
 

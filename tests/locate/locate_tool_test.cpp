@@ -3,6 +3,7 @@
 // the statuses of a walk that is stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -118,19 +119,53 @@ TEST(LocateTool, RoutesListsEveryKindInEveryProfileAndMarksThisBuilds) {
   }
   EXPECT_EQ(rows, 18 * 4);
   EXPECT_EQ(marked, 18);
-  // Rows the README's "which kinds must agree" relies on.
-  EXPECT_NE(run.out.find("dck_sin                  2.6.4-x86-64   x87-sin-double "), std::string::npos);
-  EXPECT_NE(run.out.find("dck_exp                  3.2.2-i386     -"), std::string::npos);
-  EXPECT_NE(run.out.find("dck_sse_rsqrtps          3.2.2-i386     sse-packed-rsqrt "), std::string::npos);
+  // Rows the README's "which kinds must agree" relies on, in every tree:
+  // the profile column carries the star in the build of that profile.
+  auto row = [](std::string kind, const std::string& profile, const std::string& route) {
+    std::string cell = profile + (profile == ProfileName(kBuildProfile) ? "*" : "");
+    kind.resize(25, ' ');
+    cell.resize(15, ' ');
+    return kind + cell + route;
+  };
+  EXPECT_NE(run.out.find(row("dck_sin", "2.6.4-x86-64", "x87-sin-double ")), std::string::npos);
+  EXPECT_NE(run.out.find(row("dck_exp", "3.2.2-i386", "-")), std::string::npos);
+  EXPECT_NE(run.out.find(row("dck_sse_rsqrtps", "3.2.2-i386", "sse-packed-rsqrt ")), std::string::npos);
 }
 
-TEST(LocateTool, HelpGoesToStandardOutput) {
-  for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"diff", "-h"}}) {
-    const ToolRun run = RunTool(args);
+TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string start;
+    size_t lines;  // 0: any number
+  };
+  const std::string version = "velmora-locate, built using ";
+  const Case cases[] = {
+      {{"--help"}, "usage: velmora-locate routes\n", 0},
+      {{"-h"}, "usage: velmora-locate routes\n", 0},
+      // Asked for inside a subcommand, even one with a bad operand: the
+      // user wants the usage, not the complaint.
+      {{"diff", "-h"}, "usage: velmora-locate routes\n", 0},
+      {{"sums", "no-such-profile", "--help"}, "usage: velmora-locate routes\n", 0},
+      {{"--version"}, version, 1},
+      {{"routes", "--version"}, version, 1},
+      {{"narrow", "a.txt", "--version"}, version, 1},
+      {{"fingerprint", "--kinds", "dck_sqrt", "-h"}, "usage: velmora-locate routes\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ToolRun run = RunTool(c.args);
     EXPECT_EQ(run.status, kExitSame);
-    EXPECT_TRUE(run.out.starts_with("usage: velmora-locate routes\n"));
+    EXPECT_TRUE(run.out.starts_with(c.start)) << run.out;
+    if (c.lines != 0) {
+      EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), c.lines);
+    }
     EXPECT_EQ(run.err, "");
   }
+  // The usage names every subcommand and option that the parser takes.
+  const std::string usage = RunTool({"--help"}).out;
+  for (const char* word : {"routes", "diff", "--profiles", "sums", "--limit", "--tsv", "-j", "--version",
+                           "fingerprint", "--kinds", "--slice", "dump", "--batch", "narrow", "report", "-o"})
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
 TEST(LocateTool, AStoppedWalkShowsNoResult) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""velmora-locate as a user starts it: `routes`, a diff over a whole range
-and a refused command line, with their statuses and the bytes they print.
+"""velmora-locate as a user starts it: `routes`, a diff over a whole range,
+a refused command line, --help and --version, with their statuses and the bytes they print.
 Run in every tree; a Windows program runs under the emulator command given
 before it (Wine), so this shows that the Windows build runs at all.
 
-    program_runs.py -- [EMULATOR...] PROGRAM"""
+    program_runs.py --built-for "Win64 x86_64" -- [EMULATOR...] PROGRAM"""
 
 import re
 import subprocess
@@ -20,10 +20,11 @@ def run(command, *args):
 
 
 def main():
-    if "--" not in sys.argv:
+    if sys.argv[1:2] != ["--built-for"] or sys.argv[3:4] != ["--"]:
         print(__doc__)
         return 2
-    command = sys.argv[sys.argv.index("--") + 1:]
+    built_for = sys.argv[2]
+    command = sys.argv[4:]
     failures = []
 
     def expect(what, ok):
@@ -54,6 +55,17 @@ def main():
     expect(f"refused: stderr {err!r}", err.replace("\r\n", "\n") ==
            "velmora-locate: dck_sse_rsqrtps has no route in profile 3.2.2-x86-64; "
            "it has one in 3.2.2-i386 and 2.6.4-i386\n")
+
+    status, out, err = run(command, "--help")
+    expect(f"--help: status {status}, stderr {err!r}", status == 0 and err == "")
+    expect(f"--help: {out[:40]!r}", out.startswith("usage: velmora-locate routes\n"))
+
+    # The build line names the target the program was built for, so a
+    # Windows program says Win64 or Win32 even though Linux runs it.
+    status, out, err = run(command, "--version")
+    expect(f"--version: status {status}, stderr {err!r}", status == 0 and err == "")
+    expect(f"--version: {out!r}",
+           re.fullmatch(r"velmora-locate, built using \d+\.\d+\.\d+ for " + re.escape(built_for) + r"\r?\n", out))
 
     for failure in failures:
         print("FAILED:", failure)

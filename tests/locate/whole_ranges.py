@@ -3,11 +3,15 @@
 
 one-div-sqrt: dck_one_div_sqrt@2.6.4-x86-64 against @3.2.2-x86-64 differs
   on exactly as many inputs as the reference generator counts (a plain C
-  program sharing no code with velmora), every one of them by one ulp, and
-  -j 1 prints byte for byte what -j N prints.
-sums: the checksums of the processor-independent kinds, for this build's
-  profile and for the 2.6.4 i386 profile, equal reference/checksums.tsv, and
-  velmora-compare --reference reads the output as a run of velmora."""
+  program sharing no code with velmora; the count is pinned in
+  tests/CMakeLists.txt and held to the generator's by the test
+  reference_one_div_sqrt_count), every one of them by one ulp, and -j 1
+  prints byte for byte what -j N prints.
+sums: the checksums of the processor-independent kinds of the 3.2.2 x86-64
+  profile equal reference/checksums.tsv, and velmora-compare --reference
+  reads the output as a run of velmora. One profile: the whole runs already
+  hold every profile's checksums to the reference, and the route sweeps
+  every route on worker threads; this shows the engine and its output."""
 
 import argparse
 import os
@@ -23,7 +27,7 @@ import velmora_output  # noqa: E402
 
 
 def one_div_sqrt(args):
-    count = int(pathlib.Path(args.count_file).read_text().strip())
+    count = args.count
     pair = ["diff", "dck_one_div_sqrt@2.6.4-x86-64", "dck_one_div_sqrt@3.2.2-x86-64", "--limit", "1000"]
     outputs = {}
     for workers in ("1", str(max(2, os.cpu_count() or 2))):
@@ -55,7 +59,7 @@ def one_div_sqrt(args):
 def sums(args):
     rows = reference.load(args.reference)
     failures = []
-    for profile in ("3.2.2-x86-64", "2.6.4-i386"):
+    for profile in ("3.2.2-x86-64",):
         release, target = profile.split("-", 1)
         done = subprocess.run([args.locate, "sums", profile], capture_output=True, timeout=1700)
         if done.returncode != 0 or done.stderr:
@@ -103,7 +107,7 @@ def main():
     parser.add_argument("--locate", required=True)
     parser.add_argument("--compare")
     parser.add_argument("--reference")
-    parser.add_argument("--count-file")
+    parser.add_argument("--count", type=int)
     args = parser.parse_args()
     return one_div_sqrt(args) if args.what == "one-div-sqrt" else sums(args)
 

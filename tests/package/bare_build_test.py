@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A build of the program alone needs CMake and the compiler only: with the
 tests' and benchmarks' dependencies hidden, configuring says in one line what
-the tests would need, and velmora and velmora-compare build and run."""
+the tests would need, and velmora, velmora-compare and velmora-locate build
+and run."""
 
 import argparse
 import pathlib
@@ -35,9 +36,10 @@ def main():
         if build.returncode != 0:
             failures.append(f"build failed:\n{build.stdout[-3000:]}")
         else:
-            version = subprocess.run([str(tree / "velmora-compare"), "--version"], stdout=subprocess.PIPE, text=True)
-            if version.returncode != 0 or not version.stdout.startswith("velmora-compare, built using "):
-                failures.append(f"velmora-compare --version: {version.returncode} {version.stdout!r}")
+            for tool in ("velmora-compare", "velmora-locate"):
+                version = subprocess.run([str(tree / tool), "--version"], stdout=subprocess.PIPE, text=True)
+                if version.returncode != 0 or not version.stdout.startswith(f"{tool}, built using "):
+                    failures.append(f"{tool} --version: {version.returncode} {version.stdout!r}")
             if not (tree / "velmora").is_file():
                 failures.append("no velmora in the tree")
             built = sorted(p.name for p in tree.rglob("*_tests")) + sorted(p.name for p in tree.rglob("velmora_bench"))

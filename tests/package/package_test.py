@@ -5,10 +5,11 @@ deb: builds the tree's package, unpacks it into a scratch folder the way a
 user's dpkg would lay it out (dpkg-deb -x), and runs the programs from
 there: velmora-compare --reference on a saved output of a real run (it must
 find the reference checksums installed beside it, and again after the
-installed folder is copied elsewhere), and velmora far enough to see its
-banner. install: `cmake --install --prefix` lays out bin/ and share/.
-zip: the Windows package holds exactly the programs, the reference file and
-the README."""
+installed folder is copied elsewhere), velmora far enough to see its
+banner, and velmora-locate's build line. tar: the .tar.gz holds exactly
+the same files, below a folder of the package's name. install: `cmake
+--install --prefix` lays out bin/ and share/. zip: the Windows package holds
+exactly the programs, the reference file and the README."""
 
 import argparse
 import os
@@ -17,6 +18,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tarfile
 import tempfile
 import zipfile
 
@@ -64,6 +66,16 @@ def check_compare(compare, saved, failures, where):
         failures.append(f"{where}: the saved run differs from the reference:\n{done.stdout}")
 
 
+def check_locate(locate, failures, where):
+    done = subprocess.run([str(locate), "--version"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0 or done.stderr or not done.stdout.startswith("velmora-locate, built using "):
+        failures.append(f"{where}: velmora-locate --version: status {done.returncode}, {done.stdout!r} {done.stderr!r}")
+
+
+INSTALLED = ("bin/velmora", "bin/velmora-compare", "bin/velmora-locate", "share/velmora/checksums.tsv",
+             "share/doc/velmora/README.md")
+
+
 def case_deb(args, failures):
     tree = pathlib.Path(args.tree)
     build_package(args.cmake, tree)
@@ -72,8 +84,7 @@ def case_deb(args, failures):
         root = pathlib.Path(scratch) / "root"
         subprocess.run(["dpkg-deb", "-x", str(deb), str(root)], check=True)
         prefix = root / "opt" / args.name
-        expected = {"bin/velmora", "bin/velmora-compare", "share/velmora/checksums.tsv",
-                    "share/doc/velmora/README.md"}
+        expected = set(INSTALLED)
         present = {str(p.relative_to(prefix)) for p in prefix.rglob("*") if p.is_file()}
         if not expected <= present:
             failures.append(f"deb: {sorted(expected - present)} missing under /opt/{args.name}")
@@ -84,11 +95,23 @@ def case_deb(args, failures):
         shutil.copytree(prefix, copy, symlinks=True)
         shutil.rmtree(prefix)
         check_compare(copy / "bin" / "velmora-compare", args.saved, failures, "copied deb install")
+        check_locate(copy / "bin" / "velmora-locate", failures, "copied deb install")
         lines = banner_of(copy / "bin" / "velmora")
         notice = f"Arithmetic follows the {args.release} {args.target} reference build"
         if len(lines) < 3 or not lines[1].startswith("Velmora, built using ") or lines[2] != notice:
             failures.append(f"deb: the installed velmora's banner is {lines!r}")
         print(f"deb {deb.name}: {len(present)} files; banner {lines[1:3]!r}")
+
+
+def case_tar(args, failures):
+    # Made by the same package target as the .deb (case_deb built it).
+    archive = only(pathlib.Path(args.tree).glob(f"{args.name}-linux.tar.gz"), f"{args.name} .tar.gz")
+    with tarfile.open(archive) as t:
+        files = sorted(m.name for m in t.getmembers() if m.isfile())
+    expected = sorted(f"{args.name}-linux/{p}" for p in INSTALLED)
+    if files != expected:
+        failures.append(f"tar {archive.name}: {files} instead of {expected}")
+    print(f"tar {archive.name}: {files}")
 
 
 def case_install(args, failures):
@@ -99,8 +122,7 @@ def case_install(args, failures):
             failures.append(f"cmake --install: {done.stdout[-2000:]}")
             return
         prefix = pathlib.Path(scratch)
-        for path in ("bin/velmora", "bin/velmora-compare", "share/velmora/checksums.tsv",
-                     "share/doc/velmora/README.md"):
+        for path in INSTALLED:
             if not (prefix / path).is_file():
                 failures.append(f"cmake --install: no {path}")
         check_compare(prefix / "bin" / "velmora-compare", args.saved, failures, "cmake --install")
@@ -134,6 +156,7 @@ def main():
     args = parser.parse_args()
     failures = []
     case_deb(args, failures)
+    case_tar(args, failures)
     case_install(args, failures)
     case_zip(args, failures)
     for failure in failures:

@@ -1,0 +1,243 @@
+// velmora-locate's engines on all cores, through the same calls the program
+// makes (RunDiffs, RunSums).
+//
+//   LocateDiff/<pair>/workers:N — diff's walk of two routes with N workers.
+//     values/s/worker is the rate per worker; beside it, in the same
+//     iteration, the same walk with one worker (one_worker_values/s) and the
+//     two formulas alone on one thread, filled and run batch by batch with
+//     no compare (formulas_alone_values/s): what the engine costs over the
+//     routes themselves. linear_fraction = rate with N / (N x rate with 1);
+//     the goal is at least 0.8 with every usable core. machine_fraction is
+//     the same ratio for the formulas alone split over N plain threads: what
+//     the machine itself gives (its clock drops as more cores are busy), so
+//     that a low linear_fraction can be told apart from a slow engine.
+//     N runs over 1, 2, 4, ... and the cores this process may use (its
+//     affinity mask: under `taskset -c 2-14` that is 13, not the machine's
+//     hardware_concurrency).
+//   LocateSums/3.2.2-x86-64 — the whole 3.2.2 x86-64 run list, one kind per
+//     worker, against its longest check run alone right after it:
+//     list_over_longest is the wall time of the list over that of the
+//     check; the goal is at most 1.2 where there are at least as many cores
+//     as kinds.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "checks/batch_fill.h"
+#include "checks/range_walk.h"
+#include "checks/runner.h"
+#include "clock/cycle_clock.h"
+#include "locate/check_words.h"
+#include "locate/diff_engine.h"
+#include "locate/kind_results.h"
+#include "locate/sums_engine.h"
+#include "routes/route_registry.h"
+
+namespace velmora::bench {
+namespace {
+
+using locate::DiffJob;
+using locate::DiffRun;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return CPU_COUNT(&set);
+}
+
+// 1, 2, 4, ... below the usable cores, then the usable cores themselves.
+void WorkerCounts(benchmark::internal::Benchmark* bench) {
+  const int all = UsableCores();
+  for (int n = 1; n < all; n *= 2) bench->Arg(n);
+  bench->Arg(all);
+}
+
+struct Pair {
+  TDeterministicCheckKind kind;
+  Profile a;
+  Profile b;
+  // The share of each slice's mantissas walked: the sine pair over its
+  // whole range would take half a minute on one worker. Every exponent is
+  // still walked, so the cost of each slice is weighted as in a real run.
+  uint32_t mantissaShift;
+};
+
+// dck_mul: two SSE multiplies, the cheapest pair; the whole range.
+constexpr Pair kCheapPair = {dck_mul, Profile::kX64_264, Profile::kX64_322, 0};
+// x87 FSIN against the program's own sine: the dearest pair, and one that
+// differs on many inputs, so the recording of differences is in it too.
+constexpr Pair kSinePair = {dck_sin, Profile::kX64_264, Profile::kX64_322, 4};
+
+DiffJob JobOf(const Pair& pair) {
+  CheckRange range = Range(pair.kind);
+  if (pair.mantissaShift != 0) {
+    range.MantissaCount = (range.MantissaCount >> pair.mantissaShift) & ~15u;
+    range.LastLimit = 0;
+  }
+  return {range, RouteFor(pair.kind, pair.a)->formula, RouteFor(pair.kind, pair.b)->formula,
+          locate::ResultTypeOf(pair.kind)};
+}
+
+uint64_t Walk(const DiffJob& job, unsigned workers) {
+  DiffRun run;
+  run.workers = workers;
+  run.limit = 20;
+  const locate::DiffResult result = locate::RunDiffs({&job, 1}, run);
+  benchmark::DoNotOptimize(result.outcomes.front().differing);
+  return result.outcomes.front().values;
+}
+
+// Both formulas over the same batches, with no compare, no merge and no
+// list: `threads` plain threads take the exponents of the range in turn
+// from one counter, the results kept live by folding them into one word.
+// With one thread, the cost of the routes themselves; with N, how far the
+// machine scales with this much work apart from the engine (a shared
+// machine's clock drops as more of its cores are busy).
+void FormulasAlone(const DiffJob& job, unsigned threads) {
+  const CheckRange walked = WalkedRange(job.range);
+  std::atomic<uint32_t> next{walked.FirstExponent};
+  auto work = [&] {
+    locate::LoadCheckFloatWords();
+    alignas(16) uint32_t a[BatchSize];
+    alignas(16) uint32_t b[BatchSize];
+    alignas(16) const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t fold = 0;
+    for (uint32_t e = next.fetch_add(1); e <= walked.LastExponent; e = next.fetch_add(1)) {
+      CheckRange one = walked;
+      one.FirstExponent = one.LastExponent = e;
+      if (e != walked.LastExponent) one.LastLimit = walked.MantissaCount;
+      WalkBatches(one, [&](uint32_t exponent, uint32_t sign, uint32_t done, uint32_t h) {
+        FillBatch(a, (exponent << 23) | (sign << 31), done, h);
+        std::memcpy(b, a, static_cast<size_t>(h) * 4);
+        job.a(a, h, ones);
+        job.b(b, h, ones);
+        fold ^= a[h - 1] ^ b[0];
+        return true;
+      });
+    }
+    benchmark::DoNotOptimize(fold);
+  };
+  std::vector<std::thread> running;
+  for (unsigned t = 0; t < threads; ++t) running.emplace_back(work);
+  for (std::thread& t : running) t.join();
+}
+
+void DiffScaling(benchmark::State& state, Pair pair) {
+  const DiffJob job = JobOf(pair);
+  const auto workers = static_cast<unsigned>(state.range(0));
+  double many = 0, one = 0, aloneOne = 0, aloneMany = 0;
+  uint64_t values = 0;
+  auto timed = [](auto&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return Seconds(start);
+  };
+  for (auto _ : state) {
+    many += timed([&] { values = Walk(job, workers); });
+    state.PauseTiming();
+    one += timed([&] { Walk(job, 1); });
+    aloneOne += timed([&] { FormulasAlone(job, 1); });
+    aloneMany += timed([&] { FormulasAlone(job, workers); });
+    state.ResumeTiming();
+  }
+  const double walked = static_cast<double>(values) * static_cast<double>(state.iterations());
+  state.counters["values/s/worker"] = walked / many / workers;
+  state.counters["one_worker_values/s"] = walked / one;
+  state.counters["formulas_alone_values/s"] = walked / aloneOne;
+  state.counters["linear_fraction"] = one / many / workers;
+  state.counters["machine_fraction"] = aloneOne / aloneMany / workers;
+  state.counters["values_walked"] = static_cast<double>(values);
+}
+
+BENCHMARK_CAPTURE(DiffScaling, cheap_dck_mul, kCheapPair)
+    ->Name("LocateDiff/dck_mul@2.6.4-x86-64:dck_mul@3.2.2-x86-64")
+    ->Apply(WorkerCounts)
+    ->ArgName("workers")
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DiffScaling, sine_dck_sin, kSinePair)
+    ->Name("LocateDiff/dck_sin@2.6.4-x86-64:dck_sin@3.2.2-x86-64")
+    ->Apply(WorkerCounts)
+    ->ArgName("workers")
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+std::vector<CheckPlan> PlansOf(Profile profile) {
+  std::vector<CheckPlan> plans;
+  for (TDeterministicCheckKind kind : kRunList) {
+    const Route* route = RouteFor(kind, profile);
+    if (route == nullptr) continue;  // velmora's one unknown-kind line: no work
+    CheckPlan plan = PlanFor(kind);
+    plan.formula = route->formula;
+    plans.push_back(plan);
+  }
+  return plans;
+}
+
+void SumsOverLongest(benchmark::State& state, Profile profile) {
+  // RunCheck's report line divides by the calibrated clock rate.
+  static const bool calibrated = [] {
+    const ClockSources& sources = SystemClockSources();
+    Clock().TickBase = static_cast<int64_t>(sources.tickCount());
+    MeasureCycleFrequency(sources);
+    return true;
+  }();
+  benchmark::DoNotOptimize(calibrated);
+  const std::vector<CheckPlan> plans = PlansOf(profile);
+  const unsigned workers = static_cast<unsigned>(UsableCores());
+  size_t bytes = 0;
+  locate::SumsRun run;
+  run.workers = workers;
+  run.emit = [&bytes](size_t, const std::string& block) { bytes += block.size(); };
+  double list = 0, longest = 0, longestInList = 0;
+  std::string longestKind;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    const locate::SumsResult all = locate::RunSums(plans, run);
+    list += Seconds(start);
+    state.PauseTiming();
+    const size_t slowest = static_cast<size_t>(std::max_element(all.seconds.begin(), all.seconds.end()) -
+                                               all.seconds.begin());
+    longestInList += all.seconds[slowest];
+    longestKind = plans[slowest].name;
+    start = std::chrono::steady_clock::now();
+    locate::RunSums({&plans[slowest], 1}, run);
+    longest += Seconds(start);
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(bytes);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["kinds"] = static_cast<double>(plans.size());
+  state.counters["workers"] = workers;
+  state.counters["list_s"] = list / n;
+  state.counters["longest_alone_s"] = longest / n;
+  state.counters["longest_in_list_s"] = longestInList / n;
+  state.counters["list_over_longest"] = list / longest;
+  state.SetLabel("longest: " + longestKind);
+}
+
+BENCHMARK_CAPTURE(SumsOverLongest, x64_322, Profile::kX64_322)
+    ->Name("LocateSums/3.2.2-x86-64")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace velmora::bench
