@@ -36,7 +36,7 @@ def main():
     rows = [line for line in out.split("\n") if line.startswith("dck_")]
     expect(f"routes: {len(rows)} rows, not 72", len(rows) == 72)
     expect("routes: CR in the output", "\r" not in out)
-    expect("routes: no row of x87-sin-double", any(re.match(r"dck_sin +2\.6\.4-x86-64 +x87-sin-double ", r) for r in rows))
+    expect("routes: no row of x87-sin-double", any(re.match(r"dck_sin +2\.6\.4-x86-64\*? +x87-sin-double ", r) for r in rows))
 
     # Both square roots are correctly rounded, so they agree on every input;
     # the whole range is walked in well under a minute even under Wine.
