@@ -12,9 +12,12 @@ shift 3
 export WINEPREFIX="$prefix"
 export WINEARCH="$arch"
 export WINEDEBUG=-all
-# Without these Wine offers to download its .NET and HTML engines when it
-# builds a prefix; nothing here needs them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Without the first two Wine offers to download its .NET and HTML engines
+# when it builds a prefix; nothing here needs them. Without its debugger a
+# program that crashes (the death tests make some crash on purpose) ends at
+# once with the exception's status: winedbg would hold the output open for
+# half a minute, and the test with it.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe=d"
 
 if [ ! -f "$prefix/.initialised" ]; then
   mkdir -p "$(dirname "$prefix")"
@@ -35,10 +38,19 @@ fi
 if [ -f "$1" ] && [ "$(head -c 2 "$1")" != "MZ" ]; then
   exec "$@"
 fi
-# Wine's own server leaves three seconds after its last program; a program
-# that starts while it is leaving can fail at once without running (seen
-# under load, as a test that fails in 0.01 s and passes when run again).
-# A server of this prefix that stays 30 seconds makes that rare; a second
-# one refuses to start while it runs, so this is cheap for every program.
-"$(dirname "$loader")/wineserver" -p30 >/dev/null 2>&1 || true
+# Wine's server and its background programs (services, devices, desktop)
+# outlive the program that started them, and they keep that program's
+# standard output and error open: whoever reads them (CTest, a pipe) waits
+# until the server leaves. So the server is started here, with its background
+# programs, on /dev/null. It stays 30 seconds after its last program, so the
+# next one finds it and starts nothing of its own: a server three seconds
+# away from leaving is also where a program now and then failed to start at
+# all. A second server refuses to start while one runs, so this is cheap.
+(
+  flock 8
+  # Neither may inherit the lock: the server would hold it as long as it runs.
+  if "$(dirname "$loader")/wineserver" -p30 >/dev/null 2>&1 8>&-; then
+    "$loader" wineboot </dev/null >/dev/null 2>&1 8>&- || true
+  fi
+) 8>"$prefix.server.lock"
 exec "$loader" "$@"
