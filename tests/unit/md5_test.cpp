@@ -13,7 +13,6 @@
 namespace velmora {
 namespace {
 
-using testing::ReferenceMd5;
 using testing::ReferenceMd5Text;
 
 std::string OneCall(const void* data, size_t length) {
@@ -126,23 +125,28 @@ TEST(Md5, DigestTextIsThirtyTwoUpperCaseDigitsKeepingLeadingZeros) {
 
 // A check feeds up to 16.8 GB; past 2^32 bytes a 32-bit count would append
 // the wrong bit length. 4.3 GB in 8 KiB updates, as the runner feeds them,
-// each update stamped with its index so that no two blocks repeat.
-TEST(Md5, StreamLongerThanFourGibibytesMatchesLibcrypto) {
+// each update stamped with its index so that no two blocks repeat. The
+// digest was computed with Python's hashlib over the same bytes:
+//   x = 0x12345678; p = bytearray(8192)
+//   for i in range(8192): x = (x * 1664525 + 1013904223) % 2**32; p[i] = x >> 24
+//   m = hashlib.md5()
+//   for i in range(2**32 // 8192 + 512): p[0:8] = i.to_bytes(8, "little"); m.update(p)
+//   m.update(p[:13]); m.hexdigest().upper()
+// (a constant: a second MD5 over 4.3 GB in the test would double its time in
+// every tree).
+TEST(Md5, StreamLongerThanFourGibibytesMatchesHashlib) {
   constexpr size_t kUpdate = 8192;
   constexpr uint64_t kUpdates = (uint64_t{1} << 32) / kUpdate + 512;  // 4,299,161,600 bytes
   std::vector<uint8_t> buffer = Pattern(kUpdate);
   Md5Context context;
   Md5Init(context);
-  ReferenceMd5 reference;
   for (uint64_t i = 0; i < kUpdates; ++i) {
     for (int b = 0; b < 8; ++b) buffer[b] = static_cast<uint8_t>(i >> (8 * b));
     Md5Update(context, buffer.data(), kUpdate);
-    reference.Update(buffer.data(), kUpdate);
   }
   // An odd tail, so the final block holds buffered bytes as well as the length.
   Md5Update(context, buffer.data(), 13);
-  reference.Update(buffer.data(), 13);
-  EXPECT_EQ(DigestText(Md5Final(context)), reference.FinalText());
+  EXPECT_EQ(DigestText(Md5Final(context)), "096DA9D5121AF56F7FCB4724230034E0");
 }
 
 }  // namespace
