@@ -14,29 +14,17 @@
 
 #include "locate/fingerprint_file.h"
 #include "locate/locate_tool.h"
+#include "locate/tool_run.h"
 #include "profile/build_profile.h"
 #include "unit/reference_md5.h"
 
 namespace velmora::locate {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args, LocateHost host = {}) {
-  std::ostringstream out, err;
-  host.hardwareThreads = 2;
-  const int status = RunLocateTool(args, {out, err}, host);
-  return {status, out.str(), err.str()};
-}
-
-struct RefusedCase {
-  std::vector<std::string> args;
-  std::string line;
-};
+using testing::ExpectRefused;
+using testing::RefusedCase;
+using testing::RunTool;
+using testing::ToolRun;
 
 TEST(FingerprintTool, RefusedCommandLines) {
   const RefusedCase cases[] = {
@@ -71,15 +59,7 @@ TEST(FingerprintTool, RefusedCommandLines) {
       {{"report", "a", "-o", "r.html"}, "report needs two fingerprint files at least, got 1"},
       {{"report", "a", "b"}, "report needs -o FILE for the page"},
   };
-  for (const RefusedCase& c : cases) {
-    std::string shown;
-    for (const std::string& arg : c.args) shown += arg + " ";
-    SCOPED_TRACE(shown);
-    const ToolRun run = RunTool(c.args);
-    EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_EQ(run.err, "velmora-locate: " + c.line + "\n");
-    EXPECT_EQ(run.out, "");
-  }
+  ExpectRefused(cases);
 }
 
 TEST(FingerprintTool, AFileThatCannotBeReadIsRefused) {

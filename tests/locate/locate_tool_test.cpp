@@ -10,29 +10,16 @@
 #include <vector>
 
 #include "locate/locate_tool.h"
+#include "locate/tool_run.h"
 #include "profile/build_profile.h"
 
 namespace velmora::locate {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args, LocateHost host = {}) {
-  std::ostringstream out;
-  std::ostringstream err;
-  if (host.hardwareThreads == 0) host.hardwareThreads = 2;
-  const int status = RunLocateTool(args, {out, err}, host);
-  return {status, out.str(), err.str()};
-}
-
-struct RefusedCase {
-  std::vector<std::string> args;
-  std::string line;
-};
+using testing::ExpectRefused;
+using testing::RefusedCase;
+using testing::RunTool;
+using testing::ToolRun;
 
 const std::string kProfiles = "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386";
 
@@ -84,15 +71,7 @@ TEST(LocateTool, RefusedCommandLines) {
       {{"sums", "--tsv", "x.tsv"}, "sums takes only -j N"},
       {{"sums", "--fast"}, "unknown option \"--fast\": sums takes -j N"},
   };
-  for (const RefusedCase& c : cases) {
-    std::string shown;
-    for (const std::string& arg : c.args) shown += arg + " ";
-    SCOPED_TRACE(shown);
-    const ToolRun run = RunTool(c.args);
-    EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_EQ(run.err, "velmora-locate: " + c.line + "\n");
-    EXPECT_EQ(run.out, "");
-  }
+  ExpectRefused(cases);
 }
 
 TEST(LocateTool, ATsvFileThatCannotBeMadeIsRefusedBeforeTheWalk) {
