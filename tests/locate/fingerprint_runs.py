@@ -9,7 +9,14 @@ each exponent; a formula rewrites whole groups of eight only, so a batch's
 last h % 8 inputs stay as they are. The result of an input is trunc(x) as a
 32-bit integer: exact, so any correct route gives the same bits.
 
-    fingerprint_runs.py -- [EMULATOR...] PROGRAM"""
+The records computed here take seconds of Python, the same in every tree,
+so they are kept in fixtures/dck_trunc_fingerprint.txt; the default tree
+recomputes them (--check-expected) and every tree compares the program with
+the file.
+
+    fingerprint_runs.py --expected FILE -- [EMULATOR...] PROGRAM
+    fingerprint_runs.py --check-expected FILE
+    fingerprint_runs.py --write-expected FILE"""
 
 import array
 import hashlib
@@ -68,11 +75,35 @@ def expected_records():
     return root, lines
 
 
+def expected_text():
+    root, lines = expected_records()
+    return "\n".join([f"root {root}"] + lines) + "\n"
+
+
+def read_expected(path):
+    lines = [line for line in open(path).read().split("\n") if line and not line.startswith("#")]
+    return lines[0].removeprefix("root "), lines[1:]
+
+
 def main():
-    if "--" not in sys.argv:
+    args = sys.argv[1:]
+    if len(args) == 2 and args[0] in ("--check-expected", "--write-expected"):
+        text = expected_text()
+        if args[0] == "--write-expected":
+            with open(args[1], "w") as out:
+                out.write("# dck_trunc's records, written by fingerprint_runs.py --write-expected\n" + text)
+            return 0
+        root, lines = read_expected(args[1])
+        if "\n".join([f"root {root}"] + lines) + "\n" != text:
+            print(f"FAILED: {args[1]} is not what hashlib computes from dck_trunc's definition")
+            return 1
+        print(f"{args[1]}: the root and all {len(lines)} slices as computed here")
+        return 0
+    if len(args) < 4 or args[0] != "--expected" or args[2] != "--":
         print(__doc__)
         return 2
-    command = sys.argv[sys.argv.index("--") + 1:]
+    root, expected = read_expected(args[1])
+    command = args[3:]
     done = subprocess.run(command + ["fingerprint", "--kinds", "dck_trunc", "-j", "4"], stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=600)
     text = done.stdout.decode()
@@ -84,19 +115,18 @@ def main():
         failures.append("CR in the file")
     kind = [line for line in lines if line.startswith("kind ")]
     slices = [line for line in lines if line.startswith("slice ")]
-    root, expected = expected_records()
     if len(kind) != 1 or not re.fullmatch(r"kind dck_trunc \S+ 144 slices root " + root, kind[0]):
-        failures.append(f"kind record {kind!r}, the root computed here is {root}")
+        failures.append(f"kind record {kind!r}, the root computed from the definition is {root}")
     if slices != expected:
         wrong = [e for e, (got, want) in enumerate(zip(slices, expected), FIRST) if got != want]
-        failures.append(f"{len(slices)} slice records; differing from the ones computed here at exponents {wrong[:10]}")
+        failures.append(f"{len(slices)} slice records; differing from the ones computed from the definition at exponents {wrong[:10]}")
     os_line = lines[4] if len(lines) > 4 else ""
     if not re.fullmatch(r"os: (Linux \S+ \S+|Windows \d+\.\d+ build \d+( \(Wine \S+\))?)", os_line):
         failures.append(f"os line {os_line!r}")
     for failure in failures:
         print("FAILED:", failure)
     if not failures:
-        print(f"dck_trunc: the root {root} and all 144 slices as computed here")
+        print(f"dck_trunc: the root {root} and all 144 slices as computed from the definition")
     return 1 if failures else 0
 
 
