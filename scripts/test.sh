@@ -32,13 +32,13 @@ for p in "${presets[@]}" asan i386-asan; do
   # more, so a failure that stands is one the program repeats.
   again=()
   [[ $p == win* ]] && again=(--repeat until-pass:2)
-  ctest --preset "$p" -LE full -j "$jobs" "${again[@]}" || failed=1
+  ctest --preset "$p" -LE full -j "$jobs" --output-on-failure "${again[@]}" || failed=1
 done
 
 # The whole runs live in the default tree: it runs every profile's binary
 # once, all at the same time, and then compares their checksums.
 stamp "whole runs of every profile"
-ctest --preset x64-322 -L full -j 16 --timeout 4800 || failed=1
+ctest --preset x64-322 -L full -j 16 --timeout 4800 --output-on-failure || failed=1
 
 stamp "done"
 exit "$failed"
