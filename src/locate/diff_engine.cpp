@@ -10,16 +10,11 @@
 #include "checks/batch_fill.h"
 #include "checks/range_walk.h"
 #include "locate/difference_file.h"
+#include "locate/slice_walk.h"
 #include "locate/work_pool.h"
 
 namespace velmora::locate {
 namespace {
-
-struct SliceRef {
-  size_t job;
-  uint32_t exponent;
-  uint32_t sign;
-};
 
 struct SliceResult {
   uint64_t values = 0;
@@ -44,9 +39,7 @@ class Engine {
   Engine(std::span<const DiffJob> jobs, const DiffRun& run) : jobs_(jobs), run_(run), listFull_(jobs.size()) {
     for (const DiffJob& job : jobs) {
       walked_.push_back(WalkedRange(job.range));
-      const CheckRange& range = walked_.back();
-      for (uint32_t e = range.FirstExponent; e <= range.LastExponent; ++e)
-        for (uint32_t s = 0; s <= range.LastSign; ++s) slices_.push_back({static_cast<size_t>(&job - jobs.data()), e, s});
+      AppendSlices(static_cast<size_t>(&job - jobs.data()), walked_.back(), slices_);
       total_ += ValuesWalked(job.range);
     }
     results_.resize(slices_.size());
@@ -92,21 +85,14 @@ class Engine {
     const CheckRange& walked = walked_[ref.job];
     SliceResult& out = results_[item];
 
-    // The walk of this exponent alone; the batches of the other sign are
-    // passed over. Same batches, same order, same short tails as velmora.
-    CheckRange one = walked;
-    one.FirstExponent = one.LastExponent = ref.exponent;
-    if (ref.exponent != walked.LastExponent) one.LastLimit = walked.MantissaCount;
-
     std::optional<DifferenceFile::SliceLines> lines;
     if (run_.tsv != nullptr) lines.emplace(*run_.tsv, item);
     const std::atomic<bool>& listFull = listFull_[ref.job];
     const uint64_t limit = run_.limit;
 
-    const bool walkedAll = WalkBatches(one, [&](uint32_t exponent, uint32_t sign, uint32_t done, uint32_t h) {
-      if (sign != ref.sign) return true;
+    const bool walkedAll = locate::WalkSlice(walked, ref.exponent, ref.sign, [&](uint32_t done, uint32_t h) {
       if (stop.load(std::memory_order_relaxed)) return false;
-      const uint32_t high = (exponent << 23) | (sign << 31);
+      const uint32_t high = (ref.exponent << 23) | (ref.sign << 31);
       FillBatch(worker.a, high, done, h);
       std::memcpy(worker.b, worker.a, static_cast<size_t>(h) * 4);
       job.a(worker.a, h, worker.ones);

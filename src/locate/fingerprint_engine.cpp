@@ -20,12 +20,6 @@ struct alignas(64) PrintWorker {
   alignas(64) std::atomic<uint64_t> valuesDone{0};
 };
 
-struct SliceRef {
-  size_t job;
-  uint32_t exponent;
-  uint32_t sign;
-};
-
 // Fills and transforms every batch of the slice in walk order and hands each
 // to `take(done, h, results)`.
 template <class Take>
@@ -68,12 +62,9 @@ PrintResult RunPrints(std::span<const PrintJob> jobs, const PrintRun& run) {
   uint64_t total = 0;
   for (size_t j = 0; j < jobs.size(); ++j) {
     walked.push_back(WalkedRange(jobs[j].range));
-    const CheckRange& r = walked.back();
-    for (uint32_t e = r.FirstExponent; e <= r.LastExponent; ++e)
-      for (uint32_t s = 0; s <= r.LastSign; ++s) {
-        slices.push_back({j, e, s});
-        total += SliceValues(r, e);
-      }
+    const size_t first = slices.size();
+    AppendSlices(j, walked.back(), slices);
+    for (size_t i = first; i < slices.size(); ++i) total += SliceValues(walked.back(), slices[i].exponent);
   }
   std::vector<Md5Digest> digests(slices.size());
 

@@ -4,7 +4,9 @@
 // passed over) so that a slice can never be cut differently from a run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "checks/range_walk.h"
@@ -22,6 +24,21 @@ inline uint32_t SliceBatches(const CheckRange& walked, uint32_t exponent) {
 
 inline bool SliceInRange(const CheckRange& walked, uint32_t exponent, uint32_t sign) {
   return exponent >= walked.FirstExponent && exponent <= walked.LastExponent && sign <= walked.LastSign;
+}
+
+// A slice of one job (a kind and its route) as the engines hand it to the
+// pool.
+struct SliceRef {
+  size_t job;
+  uint32_t exponent;
+  uint32_t sign;
+};
+
+// The job's slices in walk order (an exponent's signs before the next
+// exponent), appended: the order in which results are merged.
+inline void AppendSlices(size_t job, const CheckRange& walked, std::vector<SliceRef>& slices) {
+  for (uint32_t e = walked.FirstExponent; e <= walked.LastExponent; ++e)
+    for (uint32_t s = 0; s <= walked.LastSign; ++s) slices.push_back({job, e, s});
 }
 
 // visit(done, h) for every batch of the slice in walk order; stops when visit
