@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "locate/locate_tool.h"
+#include "locate/tool_run.h"
 #include "unit/reference_md5.h"
 
 namespace velmora::locate {
@@ -111,11 +112,8 @@ std::string Sealed(const Lines& lines) {
   return text + "end " + Md5Of(text) + "\n";
 }
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::RunTool;
+using testing::ToolRun;
 
 class Files : public ::testing::Test {
  protected:
@@ -133,12 +131,7 @@ class Files : public ::testing::Test {
     return path;
   }
 
-  ToolRun Narrow(const std::string& a, const std::string& b) {
-    std::ostringstream out, err;
-    LocateHost host;
-    const int status = RunLocateTool({"narrow", a, b}, {out, err}, host);
-    return {status, out.str(), err.str()};
-  }
+  ToolRun Narrow(const std::string& a, const std::string& b) { return RunTool({"narrow", a, b}); }
 
   std::filesystem::path dir_;
 };
