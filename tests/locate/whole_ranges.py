@@ -5,8 +5,10 @@ one-div-sqrt: dck_one_div_sqrt@2.6.4-x86-64 against @3.2.2-x86-64 differs
   on exactly as many inputs as the reference generator counts (a plain C
   program sharing no code with velmora; the count is pinned in
   tests/CMakeLists.txt and held to the generator's by the test
-  reference_one_div_sqrt_count), every one of them by one ulp, and -j 1
-  prints byte for byte what -j N prints.
+  reference_one_div_sqrt_count), every one of them by one ulp. One walk,
+  on every core: that any number of workers prints the same bytes is the
+  diff engine's unit tests' to show (1, 2, 3 and 8 workers over short
+  ranges), and a second, serial whole walk here cost minutes of CPU.
 sums: the checksums of the processor-independent kinds of the 3.2.2 x86-64
   profile equal reference/checksums.tsv, and velmora-compare --reference
   reads the output as a run of velmora. One profile: the whole runs already
@@ -29,18 +31,13 @@ import velmora_output  # noqa: E402
 def one_div_sqrt(args):
     count = args.count
     pair = ["diff", "dck_one_div_sqrt@2.6.4-x86-64", "dck_one_div_sqrt@3.2.2-x86-64", "--limit", "1000"]
-    outputs = {}
-    for workers in ("1", str(max(2, os.cpu_count() or 2))):
-        done = subprocess.run([args.locate] + pair + ["-j", workers], capture_output=True, timeout=1700)
-        if done.returncode != 1 or done.stderr:
-            print(f"-j {workers}: status {done.returncode}, stderr {done.stderr!r}")
-            return 1
-        outputs[workers] = done.stdout
-    one, many = outputs.values()
+    workers = str(max(2, os.cpu_count() or 2))
+    done = subprocess.run([args.locate] + pair + ["-j", workers], capture_output=True, timeout=1700)
+    if done.returncode != 1 or done.stderr:
+        print(f"-j {workers}: status {done.returncode}, stderr {done.stderr!r}")
+        return 1
     failures = []
-    if one != many:
-        failures.append("-j 1 and -j N print different outputs")
-    text = many.decode()
+    text = done.stdout.decode()
     lines = text.split("\n")
     if lines[-2:] != [f"{count} of {254 * 2**23} inputs differ", ""]:
         failures.append(f"last line {lines[-2]!r}, the generator counts {count}")
