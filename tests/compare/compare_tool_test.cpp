@@ -189,7 +189,7 @@ TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {
 
 TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
   const Result result = RunTool({"--reference", "x64_264.txt"});
-  EXPECT_NE(result.out.find("[ref] " + FixturePath("reference.tsv") + ": reference checksums of 2.6.4 x86-64\n"),
+  EXPECT_NE(result.out.find("[ref] " + FixturePath("reference.tsv") + ": reference checksums of 2.6.4-x86-64\n"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("dck_sin                  330C737E13C4680405962990BDEE80AF  no reference                      no reference\n"),
@@ -199,9 +199,9 @@ TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
   const Result missing = RunTool({"--reference", "x64_322.txt"}, "", FixturePath("no-such-reference.tsv"));
   EXPECT_EQ(missing.err, "velmora-compare: " + FixturePath("no-such-reference.tsv") +
                              ": cannot open: No such file or directory\n");
-  const Result malformed = RunTool({"--reference", "--reference-file", "x64_322.txt", "x64_322.txt"});
-  EXPECT_TRUE(malformed.err.starts_with("velmora-compare: " + FixturePath("x64_322.txt") + ":2: expected three tab-separated"))
-      << malformed.err;
+  const Result malformed = RunTool({"--reference", "--reference-file", "malformed_reference.tsv", "x64_322.txt"});
+  EXPECT_EQ(malformed.err, "velmora-compare: " + FixturePath("malformed_reference.tsv") +
+                               ":2: expected three tab-separated fields: kind, profiles, checksum\n");
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(Files, EachRefusedFileNamesItsLineAndGivesStatus2) {
        "9: unknown kind \"dck_cos\""},
       {"a wrong count of slices", [&] { Lines l = sin; l[8].replace(l[8].find(" 128 "), 5, " 127 "); return Sealed(l); },
        "9: dck_sin has 128 slices in its walk, not \"127\""},
-      {"CR LF line ends", [&] { std::string t; for (auto& x : sin) t += x + "\r\n"; return t; },
+      {"CR CR LF line ends", [&] { std::string t; for (auto& x : sin) t += x + "\r\r\n"; return t; },
        "1: a CR before the line end: the file was converted on its way; send it unchanged"},
       {"text after the end line", [&] { return good + "slice dck_sin:0:1 00\n"; }, "139: text after the end line"},
       {"a slice outside the walk", [&] { return Sealed(SliceFingerprint("dck_sin:1:5", 4096)); },
