@@ -57,7 +57,7 @@ std::vector<std::string_view> NearestNames(std::string_view typed, std::span<con
   };
   // Two slips in a short name, a third of a long one.
   const size_t allowed = std::max<size_t>(2, typed.size() / 3);
-  size_t best = allowed + 1;
+  size_t best = allowed;
   std::vector<std::string_view> nearest;
   for (size_t run = 0; run < candidates.size(); run += spellings) {
     std::string_view spelling;
@@ -67,11 +67,12 @@ std::vector<std::string_view> NearestNames(std::string_view typed, std::span<con
         distance = d;
         spelling = candidates[i];
       }
-    if (distance < best) {
+    if (distance > best) continue;
+    if (distance < best || nearest.empty()) {
       best = distance;
       nearest.clear();
     }
-    if (distance == best) nearest.push_back(spelling);
+    nearest.push_back(spelling);
   }
   if (nearest.size() > kMostShown) return {};
   return nearest;

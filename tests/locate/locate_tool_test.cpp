@@ -22,8 +22,8 @@ using testing::RunTool;
 using testing::ToolRun;
 
 const std::string kProfiles = "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386";
-// What a refused profile may be given as, in this tree (x64-322).
-const std::string kProfileSpellings = kProfiles + ", or a preset name such as x64-322";
+// What a refused profile may be given as: the example is this tree's preset.
+const std::string kProfileSpellings = kProfiles + ", or a preset name such as " + std::string(PresetName(kBuildProfile));
 
 TEST(LocateTool, RefusedCommandLines) {
   const RefusedCase cases[] = {
