@@ -72,7 +72,9 @@ TEST(Vocabulary, EverySubcommandTakesEverySpelling) {
       for (std::string& arg : args)
         if (const size_t at = arg.find('P'); at != std::string::npos && (at == 0 || arg[at - 1] == '@'))
           arg.replace(at, 1, s.text);
-      SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2]);
+      std::string shown;
+      for (const std::string& arg : args) shown += arg + " ";
+      SCOPED_TRACE(shown);
       EXPECT_EQ(ProfileOf(ParseCommandLine(args, 2)), s.profile);
     }
   }
