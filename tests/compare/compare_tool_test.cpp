@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -107,6 +108,62 @@ TEST(CompareTool, BadInputIsOneLineNamingFileAndLineWithStatus2) {
     EXPECT_EQ(result.err, c.error) << c.what;
     EXPECT_EQ(result.out, "") << c.what;
   }
+}
+
+// The first lines of the other tools' files, as they write them; the tool
+// looks no further.
+std::string FingerprintHead(const std::string& level) {
+  return "velmora-fingerprint 1\n"
+         "build: velmora-locate, built using GCC 12.2.0 for Linux x86_64; this build's profile is 3.2.2-x86-64\n"
+         "profile: 3.2.2-x86-64\nprocessor: GenuineIntel, family 6, model 158, stepping 10\nos: Linux\n"
+         "date: 2026-01-01 00:00:00 UTC\ncommand: velmora-locate fingerprint\nlevel: " + level + "\n";
+}
+
+TEST(CompareTool, TheOtherToolsFilesAreNamedWithWhatReadsThem) {
+  const std::string notOutput = ", not a velmora output: ";
+  const std::string narrow = "read it with velmora-locate narrow";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // after "SOURCE: "
+  } outputs[] = {
+      {"a fingerprint", FingerprintHead("slices"), "is a fingerprint file" + notOutput + narrow + " or report"},
+      {"a slice fingerprint", FingerprintHead("batches of dck_sqrt:0:5"),
+       "is a slice fingerprint file" + notOutput + narrow},
+      {"a dump", FingerprintHead("inputs of dck_sqrt:0:5:0"), "is a dump file" + notOutput + narrow},
+      {"a diff --tsv table", "input\tA\tB\tdistance\n0x00800001\t0x5EFFFFFF\t0x5EFFFFFE\t1\n",
+       "is a table of differing inputs from velmora-locate diff --tsv" + notOutput +
+           "no velmora tool reads it back; it is for a spreadsheet or a script"},
+      {"the reference checksums", ReadFixture("reference.tsv"),
+       "is a reference checksums file" + notOutput + "give it to velmora-compare --reference-file"},
+  };
+  for (const auto& c : outputs) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"x64_322.txt", "-"}, {"--reference", "-"}}) {
+      const Result result = RunTool(args, c.text);
+      EXPECT_EQ(result.status, kExitBadInput) << c.what;
+      EXPECT_EQ(result.err, "velmora-compare: (standard input): " + c.message + "\n") << c.what;
+      EXPECT_EQ(result.out, "") << c.what;
+    }
+  }
+
+  const std::string notReference = ", not a reference checksums file: ";
+  const std::string fingerprint = (std::filesystem::temp_directory_path() / "velmora_compare_fingerprint.txt").string();
+  std::ofstream(fingerprint, std::ios::binary) << FingerprintHead("slices");
+  const struct {
+    const char* what;
+    std::string path;
+    std::string message;
+  } references[] = {
+      {"a saved output", FixturePath("x64_322.txt"),
+       "is a saved velmora output" + notReference + "compare it with velmora-compare"},
+      {"a fingerprint", fingerprint, "is a fingerprint file" + notReference + narrow + " or report"},
+  };
+  for (const auto& c : references) {
+    const Result result = RunTool({"--reference-file=" + c.path, "x64_322.txt"});
+    EXPECT_EQ(result.status, kExitBadInput) << c.what;
+    EXPECT_EQ(result.err, "velmora-compare: " + c.path + ": " + c.message + "\n") << c.what;
+  }
+  std::filesystem::remove(fingerprint);
 }
 
 TEST(CompareTool, UsageErrors) {
