@@ -66,6 +66,15 @@ bool IsReferenceLine(std::string_view line) {
 FileFormat RecogniseFormat(std::string_view text) {
   // A byte-order mark from a Windows editor is not part of the first line.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // An output saved by a Windows shell may be UTF-16 (little-endian, with or
+  // without its mark): the tools' texts are ASCII, one byte and a NUL each.
+  std::string narrowed;
+  const bool marked = text.starts_with("\xFF\xFE");
+  if (marked || (text.size() >= 2 && text[0] != '\0' && text[1] == '\0')) {
+    const std::string_view units = text.substr(marked ? 2 : 0, 2 * kLookedAtBytes);
+    for (size_t i = 0; i + 1 < units.size(); i += 2) narrowed += units[i + 1] == '\0' ? units[i] : '?';
+    text = narrowed;
+  }
   FirstLines lines(text);
   std::string_view line;
   if (!lines.Next(line)) return FileFormat::kUnknown;

@@ -27,6 +27,13 @@ const std::string kReferenceHead =
     "# Reference checksums of the processor-independent checks.\n# One line per kind and profile selector\n"
     "dck_round\tall\t71AD5C546C02DCE7A1804554B2ACE0BA\n";
 
+// As PowerShell's ">" writes it: UTF-16 little-endian after its mark.
+std::string Utf16(const std::string& text, bool mark) {
+  std::string units = mark ? "\xFF\xFE" : "";
+  for (char c : text) units += std::string(1, c) + '\0';
+  return units;
+}
+
 std::string WithCrLf(const std::string& text) {
   std::string converted;
   for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -41,6 +48,8 @@ TEST(FileFormat, EachFileIsKnownByItsFirstLines) {
   } cases[] = {
       {"a saved output", kOutputHead, FileFormat::kRunOutput},
       {"an output after the shell line that ran it", "$ ./velmora\n" + kOutputHead, FileFormat::kRunOutput},
+      {"an output in UTF-16", Utf16(kOutputHead, true), FileFormat::kRunOutput},
+      {"an output in UTF-16 without its mark", Utf16(kOutputHead.substr(2), false), FileFormat::kRunOutput},
       {"an output with LF line ends", "Velmora, built using 12.2.0 for Linux x86_64\n", FileFormat::kRunOutput},
       {"a fingerprint", FingerprintHead("slices"), FileFormat::kFingerprint},
       {"a slice fingerprint", FingerprintHead("batches of dck_sqrt:0:5"), FileFormat::kSliceFingerprint},
