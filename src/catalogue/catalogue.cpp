@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "spelling/nearest_names.h"
+
 namespace velmora {
 namespace {
 
@@ -37,6 +39,18 @@ constexpr KindEntry kKinds[kKindCount] = {
 std::string_view KindName(TDeterministicCheckKind kind) { return kKinds[kind].name; }
 
 std::u16string_view Description(TDeterministicCheckKind kind) { return kKinds[kind].description; }
+
+std::optional<TDeterministicCheckKind> KindOfName(std::string_view name) {
+  for (int ordinal = 0; ordinal < kKindCount; ++ordinal)
+    if (kKinds[ordinal].name == name) return static_cast<TDeterministicCheckKind>(ordinal);
+  return std::nullopt;
+}
+
+std::vector<std::string_view> KindNamesNear(std::string_view typed) {
+  std::string_view names[kKindCount];
+  for (int ordinal = 0; ordinal < kKindCount; ++ordinal) names[ordinal] = kKinds[ordinal].name;
+  return NearestNames(typed, names, "dck_");
+}
 
 CheckRange Range(TDeterministicCheckKind kind) {
   CheckRange range{1, 254, 0, 0x800000, 0};

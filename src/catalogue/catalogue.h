@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -46,6 +48,13 @@ std::string_view KindName(TDeterministicCheckKind kind);
 // The heading text of the kind, e.g. u"1/sqrt(x)".
 std::u16string_view Description(TDeterministicCheckKind kind);
 CheckRange Range(TDeterministicCheckKind kind);
+
+// The kind of a bare enumerator name, exactly as KindName writes it: every
+// tool and file reader finds kinds here, so one name never means two kinds.
+std::optional<TDeterministicCheckKind> KindOfName(std::string_view name);
+// The kind names nearest a name that is none (a typo, "sqrt" for "dck_sqrt"),
+// best first; none when nothing is near.
+std::vector<std::string_view> KindNamesNear(std::string_view typed);
 
 // The fifteen kinds a run checks, in order.
 inline constexpr TDeterministicCheckKind kRunList[] = {

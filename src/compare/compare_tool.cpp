@@ -16,6 +16,7 @@
 #include "compare/reference_file.h"
 #include "compare/report_text.h"
 #include "compare/run_output.h"
+#include "formats/file_format.h"
 #include "profile/build_identity.h"
 
 namespace velmora::compare {
@@ -90,6 +91,8 @@ Input ReadOutput(const std::string& argument, std::istream& in) {
   const bool isStdin = argument == "-";
   const std::string source = isStdin ? kStdinName : argument;
   const std::string text = isStdin ? ReadAll(in, source) : ReadFile(argument);
+  if (const FileFormat format = RecogniseFormat(text); format != FileFormat::kUnknown && format != FileFormat::kRunOutput)
+    throw Refusal{source, 0, NotWhatWasWanted(format, "a velmora output")};
   try {
     return {source, ParseRunOutput(text)};
   } catch (const InputError& error) {
@@ -178,8 +181,12 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     const std::string path = arguments.referenceFile.value_or(defaultReferenceFile);
     if (path.empty()) throw Refusal{"--reference", 0, "the tool cannot tell where it is installed: name the file with --reference-file"};
     ReferenceTable table;
+    const std::string text = ReadFile(path);
+    if (const FileFormat format = RecogniseFormat(text);
+        format != FileFormat::kUnknown && format != FileFormat::kReferenceChecksums)
+      throw Refusal{path, 0, NotWhatWasWanted(format, "a reference checksums file")};
     try {
-      table = ParseReferenceFile(ReadFile(path));
+      table = ParseReferenceFile(text);
     } catch (const InputError& error) {
       throw Refusal{path, error.line(), error.what()};
     }

@@ -62,7 +62,10 @@ Column ColumnOfRun(std::string marker, std::string source, const RunOutput& run)
 }
 
 Column ColumnOfReference(std::string source, const ReferenceTable& table, const Profile& profile) {
-  Column column{"[ref]", std::move(source), "reference checksums of " + profile.release + " " + profile.target, true, {}};
+  // Named as every tool prints a profile, not as the notice line spells it.
+  const auto named = velmora::ProfileFrom(profile.release, profile.target);
+  const std::string name = named ? std::string(ProfileName(*named)) : profile.release + " " + profile.target;
+  Column column{"[ref]", std::move(source), "reference checksums of " + name, true, {}};
   for (int ordinal = 0; ordinal < kKindCount; ++ordinal) {
     Cell& cell = column.cells[ordinal];
     const ReferenceLine* line = table.Find(static_cast<TDeterministicCheckKind>(ordinal), profile);

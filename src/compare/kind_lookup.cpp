@@ -18,14 +18,6 @@ std::optional<TDeterministicCheckKind> KindOfDescription(std::string_view descri
   return std::nullopt;
 }
 
-std::optional<TDeterministicCheckKind> KindOfName(std::string_view name) {
-  for (int ordinal = 0; ordinal < kKindCount; ++ordinal) {
-    const auto kind = static_cast<TDeterministicCheckKind>(ordinal);
-    if (KindName(kind) == name) return kind;
-  }
-  return std::nullopt;
-}
-
 int RunListPosition(TDeterministicCheckKind kind) {
   for (size_t i = 0; i < std::size(kRunList); ++i)
     if (kRunList[i] == kind) return static_cast<int>(i);

@@ -11,8 +11,6 @@ namespace velmora::compare {
 
 // The kind whose description heads its block ("    ..checking <description> ").
 std::optional<TDeterministicCheckKind> KindOfDescription(std::string_view description);
-// The kind of a name such as "dck_sqrt".
-std::optional<TDeterministicCheckKind> KindOfName(std::string_view name);
 // The description as the console writes it (descriptions are ASCII).
 std::string NarrowDescription(TDeterministicCheckKind kind);
 // Position in the run list, or -1 for a kind a run does not check.

@@ -28,6 +28,12 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 void ParseSelector(std::string_view selector, ReferenceLine& entry) {
   if (selector == "all") return;
+  // A whole profile in any spelling the tools take ("2.6.4-i386", "i386-264").
+  if (const auto profile = ParseProfileText(selector)) {
+    entry.release = ReleaseName(*profile);
+    entry.target = TargetName(*profile);
+    return;
+  }
   const size_t blank = selector.find(' ');
   const std::string_view release = selector.substr(0, blank);
   const std::string_view target = blank == std::string_view::npos ? "" : Trim(selector.substr(blank + 1));

@@ -5,6 +5,7 @@
 #include "checks/range_walk.h"
 #include "locate/number_text.h"
 #include "profile/build_profile.h"
+#include "spelling/nearest_names.h"
 
 namespace velmora::locate {
 namespace {
@@ -42,17 +43,15 @@ std::string ProfilesWithRoute(TDeterministicCheckKind kind) {
 Side ParseSide(std::string_view operand, Profile buildProfile) {
   const size_t at = operand.rfind('@');
   const std::string_view kindName = operand.substr(0, at);
-  const auto kind = KindNamed(kindName);
-  if (!kind)
-    throw UsageError("unknown kind " + Quoted(kindName) + ": give one of the dck_ names that velmora-locate routes lists");
+  const auto kind = ParseKind(kindName, "");
   const Profile profile = at == std::string_view::npos ? buildProfile : ParseProfile(operand.substr(at + 1), operand);
-  const Route* route = RouteFor(*kind, profile);
+  const Route* route = RouteFor(kind, profile);
   if (route == nullptr) {
-    const std::string others = ProfilesWithRoute(*kind);
-    throw UsageError(std::string(KindName(*kind)) + " has no route in profile " + std::string(ProfileName(profile)) +
+    const std::string others = ProfilesWithRoute(kind);
+    throw UsageError(std::string(KindName(kind)) + " has no route in profile " + std::string(ProfileName(profile)) +
                      (others.empty() ? "; it has none in any profile" : "; it has one in " + others));
   }
-  return {*kind, profile, route};
+  return {kind, profile, route};
 }
 
 std::string SideName(const Side& side) {
@@ -157,23 +156,26 @@ ProfilesCommand ParseProfiles(const Options& options, unsigned workers) {
 }  // namespace
 
 Profile ParseProfile(std::string_view name, std::string_view context) {
-  if (const auto profile = ProfileFromName(name)) return *profile;
+  if (const auto profile = ParseProfileText(name)) return *profile;
   std::string where = context.empty() ? "" : " in " + Quoted(context);
-  throw UsageError("unknown profile " + Quoted(name) + where + ": give " + ProfileChoices());
+  const std::string choices = ProfileChoices() + ", or a preset name such as " + std::string(PresetName(kBuildProfile));
+  const auto near = ProfileNamesNear(name);
+  if (near.empty()) throw UsageError("unknown profile " + Quoted(name) + where + ": give " + choices);
+  throw UsageError("unknown profile " + Quoted(name) + where + ": " + DidYouMean(near) + " (give " + choices + ")");
+}
+
+TDeterministicCheckKind ParseKind(std::string_view name, std::string_view where) {
+  if (const auto kind = KindOfName(name)) return *kind;
+  const auto near = KindNamesNear(name);
+  const std::string unknown = "unknown kind " + Quoted(name) + std::string(where) + ": ";
+  if (near.empty()) throw UsageError(unknown + "give one of the dck_ names that velmora-locate routes lists");
+  throw UsageError(unknown + DidYouMean(near) + " (velmora-locate routes lists every kind)");
 }
 
 unsigned ParseWorkers(const std::optional<std::string>& value, unsigned defaultWorkers) {
   Options options;
   options.workers = value;
   return Workers(options, defaultWorkers);
-}
-
-std::optional<TDeterministicCheckKind> KindNamed(std::string_view name) {
-  for (int k = 0; k < kKindCount; ++k) {
-    const auto kind = static_cast<TDeterministicCheckKind>(k);
-    if (KindName(kind) == name) return kind;
-  }
-  return std::nullopt;
 }
 
 std::string ProfileChoices() {

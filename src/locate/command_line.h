@@ -66,12 +66,14 @@ Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultW
 // fingerprint, dump, narrow and report (fingerprint_command_line.cpp).
 Command ParseComparing(const std::vector<std::string>& args, unsigned defaultWorkers);
 
-// A profile's name on the command line; "context" is the operand it came in.
+// A profile on the command line, in any spelling ParseProfileText takes;
+// "context" is the operand it came in. Refused with the nearest spellings.
 Profile ParseProfile(std::string_view name, std::string_view context);
+// A kind's name on the command line; `where` follows the name in the
+// refusal (" in --kinds"). Refused with the nearest names.
+TDeterministicCheckKind ParseKind(std::string_view name, std::string_view where);
 // The value of -j (the default when there is none).
 unsigned ParseWorkers(const std::optional<std::string>& value, unsigned defaultWorkers);
-
-std::optional<TDeterministicCheckKind> KindNamed(std::string_view name);
 
 // "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386"
 std::string ProfileChoices();

@@ -116,6 +116,7 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, unsign
   if (options.slice) {
     if (options.kinds) throw UsageError("--slice names its kind; it takes no --kinds");
     if (options.workers) throw UsageError("--slice takes no -j: one slice is one worker's work");
+    ParseKind(options.slice->substr(0, options.slice->find(':')), " in --slice");
     const auto slice = ParseSliceName(*options.slice);
     if (!slice) throw UsageError("--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not " + Quoted(*options.slice));
     if (const std::string problem = SliceProblem(*slice); !problem.empty()) throw UsageError(problem);
@@ -128,12 +129,11 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, unsign
     for (;;) {
       const size_t comma = list.find(',');
       const std::string_view name = list.substr(0, comma);
-      const auto kind = KindNamed(name);
-      if (!kind) throw UsageError("unknown kind " + Quoted(name) + " in --kinds: give dck_ names that velmora-locate routes lists");
-      NeedRoute(*kind, command.profile);
+      const auto kind = ParseKind(name, " in --kinds");
+      NeedRoute(kind, command.profile);
       for (TDeterministicCheckKind k : command.kinds)
-        if (k == *kind) throw UsageError(std::string(name) + " named twice in --kinds");
-      command.kinds.push_back(*kind);
+        if (k == kind) throw UsageError(std::string(name) + " named twice in --kinds");
+      command.kinds.push_back(kind);
       if (comma == std::string_view::npos) break;
       list.remove_prefix(comma + 1);
     }
@@ -152,6 +152,7 @@ DumpCommand ParseDump(const std::vector<std::string>& args) {
   DumpCommand command;
   command.profile = ProfileOperand(options, "dump");
   if (!options.batch) throw UsageError("dump needs --batch KIND:S:E:B");
+  ParseKind(options.batch->substr(0, options.batch->find(':')), " in --batch");
   const auto batch = ParseBatchName(*options.batch);
   if (!batch) throw UsageError("--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not " + Quoted(*options.batch));
   if (const std::string problem = BatchProblem(*batch); !problem.empty()) throw UsageError(problem);

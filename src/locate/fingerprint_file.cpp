@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "checks/range_walk.h"
+#include "formats/file_format.h"
 #include "locate/command_line.h"
 #include "locate/fingerprint_engine.h"
 #include "locate/fingerprint_names.h"
@@ -79,6 +80,13 @@ class Reader {
 
   PrintFile Read() {
     if (text_.empty()) Refuse(1, "empty, not a " + std::string(kPrintFormat) + " file");
+    switch (const FileFormat format = RecogniseFormat(text_)) {
+      case FileFormat::kUnknown:
+      case FileFormat::kFingerprint:
+      case FileFormat::kSliceFingerprint:
+      case FileFormat::kDump: break;
+      default: Refuse(1, NotWhatWasWanted(format, "a " + std::string(kPrintFormat) + " file"));
+    }
     PrintFile file;
     ReadFormatLine();
     std::string* fields[] = {&file.header.build,     nullptr,
@@ -119,8 +127,8 @@ class Reader {
     lineStart_ = at_;
     const std::string_view line = text_.substr(at_, lf - at_);
     at_ = lf + 1;
-    // A file that went through a Windows editor or a text-mode transfer:
-    // every line would be refused for its CR, so say why once.
+    // CR LF line ends are undone before this (ReadPrintFile); a CR still
+    // here (CR CR LF, or a CR LF in an LF file) is a conversion gone wrong.
     if (line.ends_with('\r')) Refuse(line_, "a CR before the line end: the file was converted on its way; send it unchanged");
     return line;
   }
@@ -198,7 +206,7 @@ class Reader {
         Refuse(line_, "expected " + expected + ", found " + Quoted(line));
       KindDigests kind;
       kind.line = line_;
-      const auto named = KindNamed(words[1]);
+      const auto named = KindOfName(words[1]);
       if (!named) Refuse(line_, "unknown kind " + Quoted(words[1]));
       kind.kind = *named;
       for (const KindDigests& other : file.kinds)
@@ -337,7 +345,19 @@ std::string PrintFileText(const PrintFile& file) {
 }
 
 PrintFile ReadPrintFile(std::string_view text, const std::string& name) {
-  Reader reader(text, name);
+  // A file whose LFs became CR LF on its way (mail, a Windows editor) is
+  // read as it was written: the end line's checksum is over the LF form, so
+  // one changed byte is still refused, and the lines keep their numbers.
+  const size_t firstLf = text.find('\n');
+  if (firstLf == std::string_view::npos || firstLf == 0 || text[firstLf - 1] != '\r') {
+    Reader reader(text, name);
+    return reader.Read();
+  }
+  std::string lf;
+  lf.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+  Reader reader(lf, name);
   return reader.Read();
 }
 

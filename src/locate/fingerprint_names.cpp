@@ -29,7 +29,7 @@ std::vector<std::string_view> Fields(std::string_view text) {
 }
 
 std::optional<SliceName> SliceOf(const std::vector<std::string_view>& fields) {
-  const auto kind = KindNamed(fields[0]);
+  const auto kind = KindOfName(fields[0]);
   const auto sign = Number(fields[1]);
   const auto exponent = Number(fields[2]);
   if (!kind || !sign || !exponent) return std::nullopt;

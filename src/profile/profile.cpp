@@ -1,5 +1,7 @@
 #include "profile/profile.h"
 
+#include "spelling/nearest_names.h"
+
 namespace velmora {
 namespace {
 
@@ -7,12 +9,14 @@ struct Names {
   std::string_view name;
   std::string_view title;
   const char* notice;
+  std::string_view preset;
+  std::string_view windowsPreset;
 };
 constexpr Names kNames[kProfileCount] = {
-    {"3.2.2-x86-64", "3.2.2 x86-64", "Arithmetic follows the 3.2.2 x86-64 reference build"},
-    {"2.6.4-x86-64", "2.6.4 x86-64", "Arithmetic follows the 2.6.4 x86-64 reference build"},
-    {"3.2.2-i386", "3.2.2 i386", "Arithmetic follows the 3.2.2 i386 reference build"},
-    {"2.6.4-i386", "2.6.4 i386", "Arithmetic follows the 2.6.4 i386 reference build"},
+    {"3.2.2-x86-64", "3.2.2 x86-64", "Arithmetic follows the 3.2.2 x86-64 reference build", "x64-322", "win64-322"},
+    {"2.6.4-x86-64", "2.6.4 x86-64", "Arithmetic follows the 2.6.4 x86-64 reference build", "x64-264", "win64-264"},
+    {"3.2.2-i386", "3.2.2 i386", "Arithmetic follows the 3.2.2 i386 reference build", "i386-322", "win32-322"},
+    {"2.6.4-i386", "2.6.4 i386", "Arithmetic follows the 2.6.4 i386 reference build", "i386-264", "win32-264"},
 };
 
 }  // namespace
@@ -25,6 +29,29 @@ std::optional<Profile> ProfileFromName(std::string_view name) {
   for (Profile p : kAllProfiles)
     if (ProfileName(p) == name) return p;
   return std::nullopt;
+}
+
+std::string_view PresetName(Profile p) { return kNames[static_cast<int>(p)].preset; }
+
+std::optional<Profile> ParseProfileText(std::string_view text) {
+  if (const auto profile = ProfileFromName(text)) return profile;
+  for (Profile p : kAllProfiles)
+    if (PresetName(p) == text || kNames[static_cast<int>(p)].windowsPreset == text) return p;
+  // "2.6.4 x86-64" as one argument: copied from a notice line, or quoted.
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t end = 0;
+  while (end < text.size() && !blank(text[end])) ++end;
+  size_t start = end;
+  while (start < text.size() && blank(text[start])) ++start;
+  if (end == 0 || start == end || start == text.size()) return std::nullopt;
+  return ProfileFrom(text.substr(0, end), text.substr(start));
+}
+
+std::vector<std::string_view> ProfileNamesNear(std::string_view typed) {
+  std::vector<std::string_view> spellings;
+  for (const Names& names : kNames)
+    spellings.insert(spellings.end(), {names.name, names.title, names.preset, names.windowsPreset});
+  return NearestNames(typed, spellings, {}, 4);
 }
 
 std::optional<Profile> ProfileFrom(std::string_view release, std::string_view target) {

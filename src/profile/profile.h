@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -36,7 +37,21 @@ std::string_view ProfileTitle(Profile p);
 // line, from which the compare tool reads a saved output's profile.
 const char* NoticeLineOf(Profile p);
 
+// "x64-322": the CMake preset that builds the profile on Linux.
+std::string_view PresetName(Profile p);
+
+// The one-word form only: what files written by the tools carry.
 std::optional<Profile> ProfileFromName(std::string_view name);
+// A profile as a user types it: the one-word form "2.6.4-x86-64", the
+// notice line's "2.6.4 x86-64" (one argument, blanks between), or the name
+// of a preset that builds it. A Windows preset names the same profile as
+// its Linux counterpart (win64-264 is x64-264, win32-322 is i386-322): the
+// profile is the reference arithmetic, and the builds of both systems
+// reproduce it bit for bit.
+std::optional<Profile> ParseProfileText(std::string_view text);
+// The accepted spellings nearest a text ParseProfileText refuses, best first;
+// none when nothing is near.
+std::vector<std::string_view> ProfileNamesNear(std::string_view typed);
 std::optional<Profile> ProfileFrom(std::string_view release, std::string_view target);
 
 bool IsKnownRelease(std::string_view release);

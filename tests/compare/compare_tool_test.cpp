@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -109,6 +110,62 @@ TEST(CompareTool, BadInputIsOneLineNamingFileAndLineWithStatus2) {
   }
 }
 
+// The first lines of the other tools' files, as they write them; the tool
+// looks no further.
+std::string FingerprintHead(const std::string& level) {
+  return "velmora-fingerprint 1\n"
+         "build: velmora-locate, built using GCC 12.2.0 for Linux x86_64; this build's profile is 3.2.2-x86-64\n"
+         "profile: 3.2.2-x86-64\nprocessor: GenuineIntel, family 6, model 158, stepping 10\nos: Linux\n"
+         "date: 2026-01-01 00:00:00 UTC\ncommand: velmora-locate fingerprint\nlevel: " + level + "\n";
+}
+
+TEST(CompareTool, TheOtherToolsFilesAreNamedWithWhatReadsThem) {
+  const std::string notOutput = ", not a velmora output: ";
+  const std::string narrow = "read it with velmora-locate narrow";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // after "SOURCE: "
+  } outputs[] = {
+      {"a fingerprint", FingerprintHead("slices"), "is a fingerprint file" + notOutput + narrow + " or report"},
+      {"a slice fingerprint", FingerprintHead("batches of dck_sqrt:0:5"),
+       "is a slice fingerprint file" + notOutput + narrow},
+      {"a dump", FingerprintHead("inputs of dck_sqrt:0:5:0"), "is a dump file" + notOutput + narrow},
+      {"a diff --tsv table", "input\tA\tB\tdistance\n0x00800001\t0x5EFFFFFF\t0x5EFFFFFE\t1\n",
+       "is a table of differing inputs from velmora-locate diff --tsv" + notOutput +
+           "no velmora tool reads it back; it is for a spreadsheet or a script"},
+      {"the reference checksums", ReadFixture("reference.tsv"),
+       "is a reference checksums file" + notOutput + "give it to velmora-compare --reference-file"},
+  };
+  for (const auto& c : outputs) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"x64_322.txt", "-"}, {"--reference", "-"}}) {
+      const Result result = RunTool(args, c.text);
+      EXPECT_EQ(result.status, kExitBadInput) << c.what;
+      EXPECT_EQ(result.err, "velmora-compare: (standard input): " + c.message + "\n") << c.what;
+      EXPECT_EQ(result.out, "") << c.what;
+    }
+  }
+
+  const std::string notReference = ", not a reference checksums file: ";
+  const std::string fingerprint = (std::filesystem::temp_directory_path() / "velmora_compare_fingerprint.txt").string();
+  std::ofstream(fingerprint, std::ios::binary) << FingerprintHead("slices");
+  const struct {
+    const char* what;
+    std::string path;
+    std::string message;
+  } references[] = {
+      {"a saved output", FixturePath("x64_322.txt"),
+       "is a saved velmora output" + notReference + "compare it with velmora-compare"},
+      {"a fingerprint", fingerprint, "is a fingerprint file" + notReference + narrow + " or report"},
+  };
+  for (const auto& c : references) {
+    const Result result = RunTool({"--reference-file=" + c.path, "x64_322.txt"});
+    EXPECT_EQ(result.status, kExitBadInput) << c.what;
+    EXPECT_EQ(result.err, "velmora-compare: " + c.path + ": " + c.message + "\n") << c.what;
+  }
+  std::filesystem::remove(fingerprint);
+}
+
 TEST(CompareTool, UsageErrors) {
   const struct {
     std::vector<std::string> args;
@@ -189,7 +246,7 @@ TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {
 
 TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
   const Result result = RunTool({"--reference", "x64_264.txt"});
-  EXPECT_NE(result.out.find("[ref] " + FixturePath("reference.tsv") + ": reference checksums of 2.6.4 x86-64\n"),
+  EXPECT_NE(result.out.find("[ref] " + FixturePath("reference.tsv") + ": reference checksums of 2.6.4-x86-64\n"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("dck_sin                  330C737E13C4680405962990BDEE80AF  no reference                      no reference\n"),
@@ -199,9 +256,9 @@ TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
   const Result missing = RunTool({"--reference", "x64_322.txt"}, "", FixturePath("no-such-reference.tsv"));
   EXPECT_EQ(missing.err, "velmora-compare: " + FixturePath("no-such-reference.tsv") +
                              ": cannot open: No such file or directory\n");
-  const Result malformed = RunTool({"--reference", "--reference-file", "x64_322.txt", "x64_322.txt"});
-  EXPECT_TRUE(malformed.err.starts_with("velmora-compare: " + FixturePath("x64_322.txt") + ":2: expected three tab-separated"))
-      << malformed.err;
+  const Result malformed = RunTool({"--reference", "--reference-file", "malformed_reference.tsv", "x64_322.txt"});
+  EXPECT_EQ(malformed.err, "velmora-compare: " + FixturePath("malformed_reference.tsv") +
+                               ":2: expected three tab-separated fields: kind, profiles, checksum\n");
 }
 
 }  // namespace

@@ -75,6 +75,20 @@ TEST(ReferenceTable, TheMostSpecificLineOfTheProfileWins) {
   }
 }
 
+TEST(ReferenceTable, AProfileIsReadInEverySpellingOfTheTools) {
+  for (const char* selector : {"2.6.4 i386", "2.6.4-i386", "i386-264", "win32-264"}) {
+    const ReferenceTable table =
+        ParseReferenceFile(std::string("dck_sin\t") + selector + "\t00000000000000000000000000000003\n");
+    EXPECT_NE(table.Find(dck_sin, {"2.6.4", "i386"}), nullptr) << selector;
+    EXPECT_EQ(table.Find(dck_sin, {"2.6.4", "x86-64"}), nullptr) << selector;
+  }
+  // Two spellings of one profile are one selector given twice.
+  testing::ExpectRefused([](const std::string& t) { ParseReferenceFile(t); }, "twice",
+                         "dck_sin\t2.6.4 i386\t00000000000000000000000000000003\n"
+                         "dck_sin\ti386-264\t00000000000000000000000000000004\n",
+                         2, "(the first is line 1)");
+}
+
 TEST(ReferenceTable, ReadsTheFixtureAndTheProjectFile) {
   const ReferenceTable fixture = ParseReferenceFile(testing::ReadFixture("reference.tsv"));
   const ReferenceLine* round = fixture.Find(dck_round, {"2.6.4", "i386"});

@@ -183,7 +183,7 @@ TEST_F(Files, EachRefusedFileNamesItsLineAndGivesStatus2) {
        "9: unknown kind \"dck_cos\""},
       {"a wrong count of slices", [&] { Lines l = sin; l[8].replace(l[8].find(" 128 "), 5, " 127 "); return Sealed(l); },
        "9: dck_sin has 128 slices in its walk, not \"127\""},
-      {"CR LF line ends", [&] { std::string t; for (auto& x : sin) t += x + "\r\n"; return t; },
+      {"CR CR LF line ends", [&] { std::string t; for (auto& x : sin) t += x + "\r\r\n"; return t; },
        "1: a CR before the line end: the file was converted on its way; send it unchanged"},
       {"text after the end line", [&] { return good + "slice dck_sin:0:1 00\n"; }, "139: text after the end line"},
       {"a slice outside the walk", [&] { return Sealed(SliceFingerprint("dck_sin:1:5", 4096)); },
@@ -292,6 +292,90 @@ TEST_F(Files, NarrowOfTwoDumpsListsTheDifferingInputsAsDiffDoes) {
   const ToolRun same = Narrow(a, Write("B", Sealed(SqrtDump())));
   EXPECT_EQ(same.status, kExitSame);
   EXPECT_TRUE(same.out.ends_with("\n0 of 2048 inputs differ\n"));
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return converted;
+}
+
+TEST_F(Files, TheOtherToolsFilesAreNamedWithWhatReadsThem) {
+  const std::string a = Write("A", Sealed(SinFingerprint("3.2.2-x86-64")));
+  const std::string wanted = ", not a velmora-fingerprint file: ";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // after "B:1: "
+  } cases[] = {
+      // velmora's output as the console writes it: CR LF, a blank line first.
+      {"a saved output",
+       "\r\nVelmora, built using 12.2.0 for Linux x86_64\r\nArithmetic follows the 3.2.2 x86-64 reference build\r\n",
+       "is a saved velmora output" + wanted + "compare it with velmora-compare"},
+      {"a diff --tsv table", "input\tA\tB\tdistance\n0x00800001\t0x5EFFFFFF\t0x5EFFFFFE\t1\n",
+       "is a table of differing inputs from velmora-locate diff --tsv" + wanted +
+           "no velmora tool reads it back; it is for a spreadsheet or a script"},
+      {"the reference checksums", "# Reference checksums\ndck_round\tall\t71AD5C546C02DCE7A1804554B2ACE0BA\n",
+       "is a reference checksums file" + wanted + "give it to velmora-compare --reference-file"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Narrow(a, Write("B", c.text));
+    EXPECT_EQ(run.status, kExitUsage) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.err, "velmora-locate: " + (dir_ / "B").string() + ":1: " + c.message + "\n") << c.what;
+  }
+}
+
+TEST_F(Files, CrLfFilesReadAsTheyWereWritten) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* last;  // narrow's last line for the file against itself in LF
+  } cases[] = {
+      {"a fingerprint", Sealed(SinFingerprint("3.2.2-x86-64")), "0 of 1 kinds differ\n"},
+      {"a slice fingerprint", Sealed(SliceFingerprint("dck_sqrt:0:7", 4096)), "dck_sqrt:0:7: all 4096 batches agree\n"},
+      {"a dump", Sealed(SqrtDump()), "0 of 2048 inputs differ\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Narrow(Write("A", c.text), Write("B", WithCrLf(c.text)));
+    EXPECT_EQ(run.status, kExitSame) << c.what << "\n" << run.err;
+    EXPECT_TRUE(run.out.ends_with(c.last)) << c.what << "\n" << run.out;
+  }
+}
+
+TEST_F(Files, AnEditedCrLfFileIsRefusedAtItsLine) {
+  const std::string a = Write("A", Sealed(SinFingerprint("3.2.2-x86-64")));
+  const std::string crlf = WithCrLf(Sealed(SinFingerprint("3.2.2-x86-64")));
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = crlf;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const Lines sin = SinFingerprint("3.2.2-x86-64");
+  const std::string slice = sin[9];  // slice dck_sin:0:1 MD5
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // after "B:"
+  } cases[] = {
+      {"a header line", replaced("model 158", "model 159"),
+       "138: the checksum of the end line does not match the lines above it: the file was edited"},
+      {"a slice digest", replaced(slice, slice.substr(0, slice.size() - 1) + (slice.back() == '0' ? "1" : "0")),
+       "9: the root of dck_sin is not the MD5 of its slices: the file was edited"},  // the kind's line
+      {"a line end left alone", replaced("os: Linux\r\n", "os: Linux\n"), ""},
+      {"a CR dropped into a line", replaced("os: Linux\r\n", "os: Li\rnux\r\n"),
+       "138: the checksum of the end line does not match the lines above it: the file was edited"},
+      {"cut within the end line", crlf.substr(0, crlf.size() - 1), "138: cut short: the last line has no line end"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Narrow(a, Write("B", c.text));
+    if (c.message.empty()) {
+      EXPECT_EQ(run.status, kExitSame) << c.what << "\n" << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.status, kExitUsage) << c.what;
+    EXPECT_EQ(run.err, "velmora-locate: " + (dir_ / "B").string() + ":" + c.message + "\n") << c.what;
+  }
 }
 
 }  // namespace

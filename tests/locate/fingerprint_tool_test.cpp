@@ -29,7 +29,7 @@ using testing::ToolRun;
 TEST(FingerprintTool, RefusedCommandLines) {
   const RefusedCase cases[] = {
       {{"fingerprint", "--kinds", "dck_sqrt,dck_cos"},
-       "unknown kind \"dck_cos\" in --kinds: give dck_ names that velmora-locate routes lists"},
+       "unknown kind \"dck_cos\" in --kinds: give one of the dck_ names that velmora-locate routes lists"},
       {{"fingerprint", "--kinds", "dck_sqrt,dck_sqrt"}, "dck_sqrt named twice in --kinds"},
       {{"fingerprint", "3.2.2-x86-64", "--kinds", "dck_sse_rsqrtps"},
        "dck_sse_rsqrtps has no route in profile 3.2.2-x86-64"},

@@ -22,6 +22,8 @@ using testing::RunTool;
 using testing::ToolRun;
 
 const std::string kProfiles = "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386";
+// What a refused profile may be given as: the example is this tree's preset.
+const std::string kProfileSpellings = kProfiles + ", or a preset name such as " + std::string(PresetName(kBuildProfile));
 
 TEST(LocateTool, RefusedCommandLines) {
   const RefusedCase cases[] = {
@@ -33,10 +35,13 @@ TEST(LocateTool, RefusedCommandLines) {
       {{"diff", "dck_sqrt"}, "diff needs two operands KIND[@PROFILE], got one"},
       {{"diff", "dck_sqrt", "dck_sqrt", "dck_sqrt"}, "diff takes two operands KIND[@PROFILE], not a third \"dck_sqrt\""},
       {{"diff", "dck_cosine", "dck_sqrt"},
-       "unknown kind \"dck_cosine\": give one of the dck_ names that velmora-locate routes lists"},
+       "unknown kind \"dck_cosine\": did you mean dck_sin? (velmora-locate routes lists every kind)"},
+      {{"diff", "dck_cosinus_hyperbolicus", "dck_sqrt"},
+       "unknown kind \"dck_cosinus_hyperbolicus\": give one of the dck_ names that velmora-locate routes lists"},
       {{"diff", "dck_sqrt@3.2.2", "dck_sqrt"},
-       "unknown profile \"3.2.2\" in \"dck_sqrt@3.2.2\": give " + kProfiles},
-      {{"diff", "dck_sqrt@", "dck_sqrt"}, "unknown profile \"\" in \"dck_sqrt@\": give " + kProfiles},
+       "unknown profile \"3.2.2\" in \"dck_sqrt@3.2.2\": did you mean 3.2.2-x86-64 or 3.2.2-i386? (give " +
+           kProfileSpellings + ")"},
+      {{"diff", "dck_sqrt@", "dck_sqrt"}, "unknown profile \"\" in \"dck_sqrt@\": give " + kProfileSpellings},
       {{"diff", "dck_sse_rsqrtps@3.2.2-x86-64", "dck_sse_rsqrtps@3.2.2-i386"},
        "dck_sse_rsqrtps has no route in profile 3.2.2-x86-64; it has one in 3.2.2-i386 and 2.6.4-i386"},
       {{"diff", "dck_exp@3.2.2-i386", "dck_exp@2.6.4-i386"},
@@ -62,11 +67,13 @@ TEST(LocateTool, RefusedCommandLines) {
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "3.2.2-i386"},
        "diff --profiles needs two profiles, got 3: give two of " + kProfiles},
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86_64"},
-       "unknown profile \"2.6.4-x86_64\": give " + kProfiles},
+       "unknown profile \"2.6.4-x86_64\": did you mean 2.6.4-x86-64? (give " + kProfileSpellings + ")"},
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "--limit", "3"},
        "--limit and --tsv list the inputs of one pair of kinds; diff --profiles takes only -j N"},
       {{"sums", "3.2.2-x86-64", "2.6.4-x86-64"}, "sums takes one profile at most, not a second \"2.6.4-x86-64\""},
-      {{"sums", "i386"}, "unknown profile \"i386\": give " + kProfiles},
+      {{"sums", "i386"},
+       "unknown profile \"i386\": did you mean 3.2.2-i386 or 2.6.4-i386? (give " + kProfileSpellings + ")"},
+      {{"sums", "sparc"}, "unknown profile \"sparc\": give " + kProfileSpellings},
       {{"sums", "-j", "0"}, "-j needs a whole number of workers from 1 to 4096, not \"0\""},
       {{"sums", "--tsv", "x.tsv"}, "sums takes only -j N"},
       {{"sums", "--fast"}, "unknown option \"--fast\": sums takes -j N"},
