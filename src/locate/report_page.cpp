@@ -216,8 +216,8 @@ std::string Next(const KindMap& map, const std::vector<PrintFile>& files, const 
   const std::string first = NameText(map.slices[map.firstDiffering]);
   const std::string commands = NextCommands({files[a], names[a]}, {files[b], names[b]}, "fingerprint",
                                             first + " (the first that differs; any other alike)", first, first);
-  return "<p class=\"note\">Next, as narrow of two files of its " +
-         (groups.size() > 2 ? "first two groups" : std::string("two groups")) + " prints it (A: " + Escaped(names[a]) +
+  return "<p class=\"note\">What to run next, as narrow prints it for a file of each of the slice's " +
+         std::string(groups.size() > 2 ? "first two groups" : "two groups") + " (A: " + Escaped(names[a]) +
          ", B: " + Escaped(names[b]) + "):</p>\n<pre>" + Escaped(commands) + "</pre>\n";
 }
 
@@ -275,7 +275,7 @@ const std::string kStyle =
     "print-color-adjust:exact}"
     "td.g1{background:#3f6fbf}td.g2{background:#9a4fc0}td.g3{background:#11908f}td.g4{background:#8a6420}"
     "td.g5{background:#555}"
-    "pre{font-size:12px;background:#f4f4f4;padding:6px;margin:2px 0;white-space:pre-wrap;overflow-wrap:anywhere}"
+    "pre{font-size:12px;background:#f4f4f4;padding:6px;margin:2px 0 14px;white-space:pre-wrap;overflow-wrap:anywhere}"
     ".legend span{margin-right:14px;font-size:13px}.legend svg{vertical-align:middle}"
     ".map{display:flex;-webkit-print-color-adjust:exact;print-color-adjust:exact}"
     ".map svg{flex:1 1 0;min-width:0;display:block}"
