@@ -46,7 +46,9 @@ def fingerprint(machine, differing, profile="3.2.2-x86-64"):
              f"profile: {profile}",
              f"processor: GenuineIntel, machine {machine}, family 6, model 158, stepping 10",
              "os: Linux", "date: 2026-01-01 00:00:00 UTC", "command: velmora-locate fingerprint", "level: slices"]
-    for kind, exponents, signs in (("dck_mulPiConst", range(3, 253), (0, 1)), ("dck_sqrt", range(1, 255), (0,))):
+    # The routes are 3.2.2-x86-64's, as `velmora-locate routes` lists them.
+    for kind, route, exponents, signs in (("dck_mulPiConst", "sse2-mul-pi-double", range(3, 253), (0, 1)),
+                                          ("dck_sqrt", "sse-sqrt", range(1, 255), (0,))):
         digests = []
         for e in exponents:
             for s in signs:
@@ -54,7 +56,7 @@ def fingerprint(machine, differing, profile="3.2.2-x86-64"):
                 other = differing.get((s, e), "") if kind == "dck_mulPiConst" else ""
                 digests.append((name, hashlib.md5((name + other).encode()).digest()))
         root = hashlib.md5(b"".join(d for _, d in digests)).hexdigest().upper()
-        lines.append(f"kind {kind} some-route {len(digests)} slices root {root}")
+        lines.append(f"kind {kind} {route} {len(digests)} slices root {root}")
         lines += [f"slice {name} {d.hex().upper()}" for name, d in digests]
     text = "".join(line + "\n" for line in lines)
     return text + "end " + hashlib.md5(text.encode()).hexdigest().upper() + "\n"
