@@ -51,6 +51,8 @@ std::string NextFile(char label, std::string name) {
   return file;
 }
 
+}  // namespace
+
 std::string NextCommands(const NarrowSide& a, const NarrowSide& b, const std::string& what, const std::string& target,
                          const std::string& aTarget, const std::string& bTarget) {
   const std::string fileA = NextFile('A', aTarget);
@@ -61,6 +63,8 @@ std::string NextCommands(const NarrowSide& a, const NarrowSide& b, const std::st
          " " + (what == "dump" ? "--batch " : "--slice ") + bTarget + " -o " + fileB +
          "\n  then, with both files: velmora-locate narrow " + fileA + " " + fileB + "\n";
 }
+
+namespace {
 
 NarrowOutcome NarrowSlices(const NarrowSide& a, const NarrowSide& b) {
   NarrowOutcome outcome;

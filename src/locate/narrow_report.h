@@ -21,6 +21,12 @@ struct NarrowOutcome {
   bool differ = false;
 };
 
+// What each side runs next to narrow `target` down a level ("fingerprint"
+// with --slice, or "dump" with --batch), and the narrow of the two files it
+// makes: the lines narrow ends with, which the report repeats.
+std::string NextCommands(const NarrowSide& a, const NarrowSide& b, const std::string& what, const std::string& target,
+                         const std::string& aTarget, const std::string& bTarget);
+
 // Throws RefusedFile for files of two levels, or of slices or batches that
 // are not the same walk, or with no kind in common.
 NarrowOutcome Narrow(const NarrowSide& a, const NarrowSide& b);
