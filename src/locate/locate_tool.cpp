@@ -47,7 +47,9 @@ constexpr const char* kUsage =
     "machines onto one HTML page. KIND:S:E: a kind, the sign bit, the biased exponent.\n"
     "narrow's status: 0 the files agree, 1 they differ, 2 a file is refused.\n"
     "PROFILE: 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386 (default: this build's).\n"
-    "-j N: workers (default: the hardware threads). --limit N: inputs to list (default 20).\n"
+    "-j N: workers (default: the processors this process may run on, which taskset\n"
+    "or a container's CPU set can make fewer than the machine has).\n"
+    "--limit N: inputs to list (default 20).\n"
     "--version prints the build line.\n"
     "Exit status: 0 nothing differs, 1 some input differs, 2 bad arguments,\n"
     "3 the output could not be written, 130 interrupted.\n";
@@ -123,7 +125,7 @@ class Tool {
   }
 
   int Do(const HelpCommand&) {
-    out_ << kUsage;
+    out_ << kUsage << "Here -j defaults to " << ParseWorkers(std::nullopt, host_.hardwareThreads) << ".\n";
     return Finish(kExitSame);
   }
 

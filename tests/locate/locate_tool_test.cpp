@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "locate/command_line.h"
 #include "locate/locate_tool.h"
 #include "locate/tool_run.h"
 #include "profile/build_profile.h"
@@ -145,6 +147,25 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
   for (const char* word : {"routes", "diff", "--profiles", "sums", "--limit", "--tsv", "-j", "--version",
                            "fingerprint", "--kinds", "--slice", "dump", "--batch", "narrow", "report", "-o"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
+}
+
+// The default -j that --help states is the host's processor count, within
+// the bounds -j itself accepts.
+TEST(LocateTool, HelpStatesTheDefaultWorkers) {
+  const std::pair<unsigned, const char*> cases[] = {
+      {2, "Here -j defaults to 2.\n"},
+      {13, "Here -j defaults to 13.\n"},
+      {0, "Here -j defaults to 1.\n"},  // the system did not say
+      {kMaxWorkers + 1, "Here -j defaults to 4096.\n"},
+  };
+  for (const auto& [processors, line] : cases) {
+    LocateHost host;
+    host.hardwareThreads = processors;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunLocateTool({"--help"}, {out, err}, host), kExitSame);
+    EXPECT_TRUE(out.str().ends_with(line)) << out.str();
+  }
 }
 
 TEST(LocateTool, AStoppedWalkShowsNoResult) {
