@@ -10,8 +10,6 @@
 # its profile and target (velmora-3.2.2-x86-64), and the .deb installs under
 # /opt/<that name>/, so the four profiles install side by side.
 
-set(VELMORA_PACKAGE_NAME "velmora-${VELMORA_PROFILE}-${VELMORA_TARGET}")
-
 install(TARGETS velmora velmora-compare velmora-locate RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/reference/checksums.tsv DESTINATION share/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/velmora)

@@ -50,7 +50,7 @@ constexpr const char* kUsage =
     "-j N: workers (default: the processors this process may run on, which taskset\n"
     "or a container's CPU set can make fewer than the machine has).\n"
     "--limit N: inputs to list (default 20).\n"
-    "--version prints the build line.\n"
+    "--version prints the version and build line.\n"
     "Exit status: 0 nothing differs, 1 some input differs, 2 bad arguments,\n"
     "3 the output could not be written, 130 interrupted.\n";
 
@@ -130,7 +130,7 @@ class Tool {
   }
 
   int Do(const VersionCommand&) {
-    out_ << BuildLine("velmora-locate") << "\n";
+    out_ << VersionLine("velmora-locate") << "\n";
     return Finish(kExitSame);
   }
 

@@ -119,7 +119,7 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
     std::string start;
     size_t lines;  // 0: any number
   };
-  const std::string version = "velmora-locate, built using ";
+  const std::string version = "velmora-locate ";  // then the version (program_runs.py checks it)
   const Case cases[] = {
       {{"--help"}, "usage: velmora-locate routes\n", 0},
       {{"-h"}, "usage: velmora-locate routes\n", 0},
