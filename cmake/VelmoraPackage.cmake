@@ -13,6 +13,40 @@
 install(TARGETS velmora velmora-compare velmora-locate RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/reference/checksums.tsv DESTINATION share/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/velmora)
+# What the README links, where its relative links find it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/report.png DESTINATION share/doc/velmora/docs)
+
+# A man page per program, made while building from the text --help prints
+# (velmora, without arguments, has a text of its own): share/man/man1 on
+# Linux. Windows has no man.
+set(VELMORA_MAN_PAGES
+  "velmora|are single-precision float results bit-for-bit reproducible?|${PROJECT_SOURCE_DIR}/cmake/man/velmora.txt|"
+  "velmora-compare|compare the checksums of saved velmora outputs|${PROJECT_SOURCE_DIR}/src/compare/compare_tool.cpp|kUsage"
+  "velmora-locate|find the inputs where two routes of a kind differ, and which machines differ where|${PROJECT_SOURCE_DIR}/src/locate/locate_tool.cpp|kUsage")
+set(_man_outputs "")
+foreach(entry IN LISTS VELMORA_MAN_PAGES)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 program)
+  list(GET fields 1 summary)
+  list(GET fields 2 source)
+  list(LENGTH fields n)
+  set(constant "")
+  if(n GREATER 3)
+    list(GET fields 3 constant)
+  endif()
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DSUMMARY=${summary} -DVERSION=${PROJECT_VERSION}
+      -DPACKAGE=${VELMORA_PACKAGE_NAME} -DSOURCE=${source} -DCONSTANT=${constant} -DOUTPUT=${page}
+      -P ${PROJECT_SOURCE_DIR}/cmake/VelmoraManPage.cmake
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/VelmoraManPage.cmake
+    COMMENT "Writing the man page of ${program}" VERBATIM)
+  list(APPEND _man_outputs ${page})
+endforeach()
+add_custom_target(velmora_man_pages ALL DEPENDS ${_man_outputs})
+if(NOT WIN32)
+  install(FILES ${_man_outputs} DESTINATION share/man/man1)
+endif()
 
 set(CPACK_PACKAGE_NAME ${VELMORA_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Velmora")
