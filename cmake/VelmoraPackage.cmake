@@ -80,4 +80,24 @@ endif()
 # The programs link the C and C++ runtimes dynamically on Linux.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 
+# On PATH after dpkg -i: profile-named links in /usr/bin, shipped in the
+# package (cmake/VelmoraDebLinks.cmake), and the plain names as an
+# alternative of every installed profile (cmake/deb/postinst.in). The
+# priority prefers the newer release, then x86-64: 3221, 3220, 2641, 2640.
+string(REPLACE "." "" _release_digits "${VELMORA_PROFILE}")
+if(VELMORA_TARGET STREQUAL "x86-64")
+  set(VELMORA_ALTERNATIVE_PRIORITY "${_release_digits}1")
+else()
+  set(VELMORA_ALTERNATIVE_PRIORITY "${_release_digits}0")
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/VelmoraDebLinks.cmake)
+if(NOT WIN32)
+  foreach(script postinst prerm)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/deb/${script}.in ${CMAKE_BINARY_DIR}/deb/${script} @ONLY
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endforeach()
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/deb/postinst ${CMAKE_BINARY_DIR}/deb/prerm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
 include(CPack)
