@@ -2,13 +2,15 @@
 #
 # `cmake --install build/<preset> --prefix DIR` lays out DIR/bin/ (the
 # programs), DIR/share/velmora/checksums.tsv (the reference checksums, which
-# the tools find from their own executable as ../share/velmora/) and
-# DIR/share/doc/velmora/README.md.
+# the tools find from their own executable as ../share/velmora/),
+# DIR/share/doc/velmora/ (the README and the picture it links) and, on
+# Linux, DIR/share/man/man1/ (a page per program).
 #
 # `cmake --build --preset <preset> --target package` makes, in the tree, a
 # .tar.gz and a .deb (Linux) or a .zip (Windows). Every package is named for
 # its profile and target (velmora-3.2.2-x86-64), and the .deb installs under
-# /opt/<that name>/, so the four profiles install side by side.
+# /opt/<that name>/, so the four profiles install side by side; it adds the
+# names on PATH (below).
 
 install(TARGETS velmora velmora-compare velmora-locate RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/reference/checksums.tsv DESTINATION share/velmora)
