@@ -2,19 +2,53 @@
 #
 # `cmake --install build/<preset> --prefix DIR` lays out DIR/bin/ (the
 # programs), DIR/share/velmora/checksums.tsv (the reference checksums, which
-# the tools find from their own executable as ../share/velmora/) and
-# DIR/share/doc/velmora/README.md.
+# the tools find from their own executable as ../share/velmora/),
+# DIR/share/doc/velmora/ (the README and the picture it links) and, on
+# Linux, DIR/share/man/man1/ (a page per program).
 #
 # `cmake --build --preset <preset> --target package` makes, in the tree, a
 # .tar.gz and a .deb (Linux) or a .zip (Windows). Every package is named for
 # its profile and target (velmora-3.2.2-x86-64), and the .deb installs under
-# /opt/<that name>/, so the four profiles install side by side.
-
-set(VELMORA_PACKAGE_NAME "velmora-${VELMORA_PROFILE}-${VELMORA_TARGET}")
+# /opt/<that name>/, so the four profiles install side by side; it adds the
+# names on PATH (below).
 
 install(TARGETS velmora velmora-compare velmora-locate RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/reference/checksums.tsv DESTINATION share/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/velmora)
+# What the README links, where its relative links find it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/report.png DESTINATION share/doc/velmora/docs)
+
+# A man page per program, made while building from the text --help prints
+# (velmora, without arguments, has a text of its own): share/man/man1 on
+# Linux. Windows has no man.
+set(VELMORA_MAN_PAGES
+  "velmora|are single-precision float results bit-for-bit reproducible?|${PROJECT_SOURCE_DIR}/cmake/man/velmora.txt|"
+  "velmora-compare|compare the checksums of saved velmora outputs|${PROJECT_SOURCE_DIR}/src/compare/compare_tool.cpp|kUsage"
+  "velmora-locate|find the inputs where two routes of a kind differ, and which machines differ where|${PROJECT_SOURCE_DIR}/src/locate/locate_tool.cpp|kUsage")
+set(_man_outputs "")
+foreach(entry IN LISTS VELMORA_MAN_PAGES)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 program)
+  list(GET fields 1 summary)
+  list(GET fields 2 source)
+  list(LENGTH fields n)
+  set(constant "")
+  if(n GREATER 3)
+    list(GET fields 3 constant)
+  endif()
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DSUMMARY=${summary} -DVERSION=${PROJECT_VERSION}
+      -DPACKAGE=${VELMORA_PACKAGE_NAME} -DSOURCE=${source} -DCONSTANT=${constant} -DOUTPUT=${page}
+      -P ${PROJECT_SOURCE_DIR}/cmake/VelmoraManPage.cmake
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/VelmoraManPage.cmake
+    COMMENT "Writing the man page of ${program}" VERBATIM)
+  list(APPEND _man_outputs ${page})
+endforeach()
+add_custom_target(velmora_man_pages ALL DEPENDS ${_man_outputs})
+if(NOT WIN32)
+  install(FILES ${_man_outputs} DESTINATION share/man/man1)
+endif()
 
 set(CPACK_PACKAGE_NAME ${VELMORA_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Velmora")
@@ -47,5 +81,25 @@ else()
 endif()
 # The programs link the C and C++ runtimes dynamically on Linux.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+
+# On PATH after dpkg -i: profile-named links in /usr/bin, shipped in the
+# package (cmake/VelmoraDebLinks.cmake), and the plain names as an
+# alternative of every installed profile (cmake/deb/postinst.in). The
+# priority prefers the newer release, then x86-64: 3221, 3220, 2641, 2640.
+string(REPLACE "." "" _release_digits "${VELMORA_PROFILE}")
+if(VELMORA_TARGET STREQUAL "x86-64")
+  set(VELMORA_ALTERNATIVE_PRIORITY "${_release_digits}1")
+else()
+  set(VELMORA_ALTERNATIVE_PRIORITY "${_release_digits}0")
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/VelmoraDebLinks.cmake)
+if(NOT WIN32)
+  foreach(script postinst prerm)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/deb/${script}.in ${CMAKE_BINARY_DIR}/deb/${script} @ONLY
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endforeach()
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/deb/postinst ${CMAKE_BINARY_DIR}/deb/prerm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 
 include(CPack)

@@ -16,3 +16,32 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
 
 set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu/cmake)
+
+# Without g++-multilib the compiler still passes CMake's own probe of a
+# trivial program, and the build stops much later on asm/errno.h with no
+# word of what is missing. So build here what the program includes (the C
+# library's errno, the thread runtime) with -m32, and stop at once with the
+# package to install. CMake reads this file again for each of its probes;
+# the environment variable keeps the check to one per configure.
+if(NOT DEFINED ENV{VELMORA_M32_CHECKED})
+  set(ENV{VELMORA_M32_CHECKED} 1)
+  if(CMAKE_CXX_COMPILER)
+    set(_velmora_cxx ${CMAKE_CXX_COMPILER})
+  elseif(DEFINED ENV{CXX})
+    separate_arguments(_velmora_cxx UNIX_COMMAND "$ENV{CXX}")
+  else()
+    find_program(_velmora_cxx NAMES c++ g++)
+  endif()
+  set(_velmora_probe ${CMAKE_BINARY_DIR}/CMakeFiles/velmora-m32-probe)
+  file(WRITE ${_velmora_probe}.cpp
+       "#include <cerrno>\n#include <thread>\nint main() { std::thread t([] {}); t.join(); return errno; }\n")
+  execute_process(COMMAND ${_velmora_cxx} -m32 -std=c++20 -pthread ${_velmora_probe}.cpp -o ${_velmora_probe}
+                  RESULT_VARIABLE _velmora_m32 OUTPUT_VARIABLE _velmora_m32_said ERROR_VARIABLE _velmora_m32_said)
+  if(NOT _velmora_m32 EQUAL 0)
+    string(REGEX MATCH "[^\n]*(error|No such file)[^\n]*" _velmora_m32_said "${_velmora_m32_said}")
+    # The leading blank keeps CMake from wrapping the line.
+    message(FATAL_ERROR " velmora: the i386 build needs a 32-bit C++ toolchain, and `${_velmora_cxx} -m32` "
+                        "cannot build a program with <cerrno> and <thread> (${_velmora_m32_said}): install the "
+                        "Debian package g++-multilib (scripts/install-deps.sh installs it)")
+  endif()
+endif()

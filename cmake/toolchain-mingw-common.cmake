@@ -1,6 +1,7 @@
 # What the two MinGW-w64 toolchain files share. The including file sets
-# VELMORA_MINGW_TRIPLE, VELMORA_WINE_NAME (the Wine loader that runs its
-# programs) and VELMORA_WINE_ARCH (the prefix architecture).
+# VELMORA_MINGW_TRIPLE, VELMORA_MINGW_PACKAGE (the Debian package of its
+# compiler), VELMORA_WINE_NAME (the Wine loader that runs its programs),
+# VELMORA_WINE_PACKAGE and VELMORA_WINE_ARCH (the prefix architecture).
 #
 # The posix-thread compilers are asked for by name: their C++ runtime has
 # std::thread and std::mutex, which GoogleTest needs, and -static links the
@@ -10,7 +11,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 foreach(_tool gcc g++)
   find_program(_velmora_${_tool} NAMES ${VELMORA_MINGW_TRIPLE}-${_tool}-posix ${VELMORA_MINGW_TRIPLE}-${_tool})
   if(NOT _velmora_${_tool})
-    message(FATAL_ERROR "${VELMORA_MINGW_TRIPLE}-${_tool} not found: run scripts/install-windows-deps.sh")
+    # The leading blank keeps CMake from wrapping the line.
+    message(FATAL_ERROR " velmora: no ${VELMORA_MINGW_TRIPLE}-${_tool}-posix (MinGW-w64) found: install the Debian "
+                        "packages ${VELMORA_MINGW_PACKAGE} and ${VELMORA_WINE_PACKAGE} (to run the tests), or run "
+                        "scripts/install-windows-deps.sh")
   endif()
 endforeach()
 # GoogleTest's own project enables C as well as C++.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the default profile (3.2.2 x86-64) and runs velmora. The program
-# needs CMake and a C++ compiler only; they are installed when missing (as
-# root, Debian packages). The tests' own packages are scripts/install-deps.sh's.
+# Builds the default profile's three programs (3.2.2 x86-64: velmora,
+# velmora-compare and velmora-locate, which the README uses next) and runs
+# velmora. They need CMake and a C++ compiler only; those are installed when
+# missing (as root, Debian packages). The tests' own packages are
+# scripts/install-deps.sh's, and the tests are not built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 missing=()
@@ -13,5 +15,5 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 cmake --preset x64-322 >/dev/null
-cmake --build --preset x64-322 --target velmora >/dev/null
+cmake --build --preset x64-322 --target velmora velmora-compare velmora-locate >/dev/null
 exec build/x64-322/velmora

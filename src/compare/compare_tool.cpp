@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "standard input), or one output with the reference checksums of its profile.\n"
     "Exit status: 0 all compared kinds agree, 1 some kind differs, 2 bad input.\n"
     "--reference reads the checksums file installed with the tool unless\n"
-    "--reference-file names another. --version prints the build line.\n";
+    "--reference-file names another. --version prints the version and build line.\n";
 
 // A saved output is a few kilobytes; anything far larger is not one, and is
 // not read into memory whole.
@@ -156,7 +156,7 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     return kExitAgree;
   }
   if (arguments.version) {
-    streams.out << BuildLine("velmora-compare") << "\n";
+    streams.out << VersionLine("velmora-compare") << "\n";
     return kExitAgree;
   }
 

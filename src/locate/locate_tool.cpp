@@ -49,8 +49,10 @@ constexpr const char* kUsage =
     "PROFILE: 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386 (default: this build's),\n"
     "also as the notice line writes it (\"2.6.4 x86-64\") or the preset that builds it\n"
     "(x64-264; win64-264 and win32-264 name the same profiles as x64-264 and i386-264).\n"
-    "-j N: workers (default: the hardware threads). --limit N: inputs to list (default 20).\n"
-    "--version prints the build line.\n"
+    "-j N: workers (default: the processors this process may run on, which taskset\n"
+    "or a container's CPU set can make fewer than the machine has).\n"
+    "--limit N: inputs to list (default 20).\n"
+    "--version prints the version and build line.\n"
     "Exit status: 0 nothing differs, 1 some input differs, 2 bad arguments,\n"
     "3 the output could not be written, 130 interrupted.\n";
 
@@ -125,12 +127,12 @@ class Tool {
   }
 
   int Do(const HelpCommand&) {
-    out_ << kUsage;
+    out_ << kUsage << "Here -j defaults to " << ParseWorkers(std::nullopt, host_.hardwareThreads) << ".\n";
     return Finish(kExitSame);
   }
 
   int Do(const VersionCommand&) {
-    out_ << BuildLine("velmora-locate") << "\n";
+    out_ << VersionLine("velmora-locate") << "\n";
     return Finish(kExitSame);
   }
 

@@ -28,7 +28,10 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
 
   locate::LocateHost host;
-  host.hardwareThreads = std::thread::hardware_concurrency();
+  // The CPU set, not the machine: under taskset or in a container of two
+  // CPUs, fifteen workers would only take turns on two.
+  host.hardwareThreads = platform::UsableProcessorCount();
+  if (host.hardwareThreads == 0) host.hardwareThreads = std::thread::hardware_concurrency();
   host.progress = platform::IsStderrTerminal();
   host.stopRequested = [] {
     switch (platform::RequestedStop()) {

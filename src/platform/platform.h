@@ -47,6 +47,11 @@ void PrepareStdout();
 
 // --- for velmora-locate, the tool that runs many checks at once ------------
 
+// How many processors this process may run on: its affinity mask, which
+// taskset, a container's CPU set or `start /affinity` narrow below the
+// machine's count. 0 when the system does not say.
+unsigned UsableProcessorCount();
+
 // True when standard error is a terminal (a console on Windows): only then is
 // a progress line redrawn in place there.
 bool IsStderrTerminal();

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -133,6 +134,22 @@ void PrepareStdout() {
   // Without this a vanished pipe reader kills the process silently; with it
   // the write fails with EPIPE and the program says so.
   signal(SIGPIPE, SIG_IGN);
+}
+
+unsigned UsableProcessorCount() {
+  // The fixed cpu_set_t holds 1024 processors; a larger machine answers
+  // EINVAL to it, so the set grows until the kernel's own mask fits.
+  for (int size = 1024; size <= (1 << 20); size *= 2) {
+    cpu_set_t* set = CPU_ALLOC(size);
+    if (set == nullptr) return 0;
+    const size_t bytes = CPU_ALLOC_SIZE(size);
+    const bool read = sched_getaffinity(0, bytes, set) == 0;
+    const int count = read ? CPU_COUNT_S(bytes, set) : 0;
+    CPU_FREE(set);
+    if (read) return static_cast<unsigned>(count);
+    if (errno != EINVAL) return 0;
+  }
+  return 0;
 }
 
 bool IsStderrTerminal() { return isatty(STDERR_FILENO) == 1; }

@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -123,6 +124,18 @@ int ReadStdinByte() {
 // Windows has no signal for a pipe whose reader is gone: WriteFile simply
 // fails (ERROR_NO_DATA) and the program reports it. Nothing to prepare.
 void PrepareStdout() {}
+
+unsigned UsableProcessorCount() {
+  // The masks cover one processor group (64 processors at most). A process
+  // nobody restricted has the system's mask, and since Windows 11 its
+  // threads run in every group: then the count is all active processors.
+  // A mask of 0 means the process already spans groups.
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
+  if (process == 0 || process == system) return static_cast<unsigned>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+  return static_cast<unsigned>(std::popcount(static_cast<uintptr_t>(process)));
+}
 
 bool IsStderrTerminal() {
   // Only a console has a console mode; a pipe or a file does not.

@@ -40,4 +40,10 @@ std::string BuildLine(std::string_view program) {
   return line;
 }
 
+std::string VersionLine(std::string_view program) {
+  std::string line(program);
+  for (const char* piece : {" ", VELMORA_VERSION, " (", VELMORA_PACKAGE, ")"}) line += piece;
+  return line + BuildLine("");  // BuildLine of no name: ", built using ..."
+}
+
 }  // namespace velmora

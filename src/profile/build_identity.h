@@ -17,4 +17,8 @@ const char* NoticeLine();
 // with the program named ("Velmora" for the program itself).
 std::string BuildLine(std::string_view program);
 
+// "<program> 1.0.0 (velmora-3.2.2-x86-64), built using 12.2.0 for Linux
+// x86_64": a tool's --version, with the version and name of its package.
+std::string VersionLine(std::string_view program);
+
 }  // namespace velmora

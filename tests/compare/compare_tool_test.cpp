@@ -190,7 +190,8 @@ TEST(CompareTool, UsageErrors) {
   EXPECT_TRUE(help.out.starts_with("usage: velmora-compare")) << help.out;
   const Result version = RunTool({"--version"});
   EXPECT_EQ(version.status, kExitAgree);
-  EXPECT_TRUE(version.out.starts_with("velmora-compare, built using ")) << version.out;
+  EXPECT_TRUE(version.out.starts_with("velmora-compare ")) << version.out;
+  EXPECT_NE(version.out.find(", built using "), std::string::npos) << version.out;
   EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
 }
 

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "locate/command_line.h"
 #include "locate/locate_tool.h"
 #include "locate/tool_run.h"
 #include "profile/build_profile.h"
@@ -124,7 +126,7 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
     std::string start;
     size_t lines;  // 0: any number
   };
-  const std::string version = "velmora-locate, built using ";
+  const std::string version = "velmora-locate ";  // then the version (program_runs.py checks it)
   const Case cases[] = {
       {{"--help"}, "usage: velmora-locate routes\n", 0},
       {{"-h"}, "usage: velmora-locate routes\n", 0},
@@ -152,6 +154,25 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
   for (const char* word : {"routes", "diff", "--profiles", "sums", "--limit", "--tsv", "-j", "--version",
                            "fingerprint", "--kinds", "--slice", "dump", "--batch", "narrow", "report", "-o"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
+}
+
+// The default -j that --help states is the host's processor count, within
+// the bounds -j itself accepts.
+TEST(LocateTool, HelpStatesTheDefaultWorkers) {
+  const std::pair<unsigned, const char*> cases[] = {
+      {2, "Here -j defaults to 2.\n"},
+      {13, "Here -j defaults to 13.\n"},
+      {0, "Here -j defaults to 1.\n"},  // the system did not say
+      {kMaxWorkers + 1, "Here -j defaults to 4096.\n"},
+  };
+  for (const auto& [processors, line] : cases) {
+    LocateHost host;
+    host.hardwareThreads = processors;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunLocateTool({"--help"}, {out, err}, host), kExitSame);
+    EXPECT_TRUE(out.str().ends_with(line)) << out.str();
+  }
 }
 
 TEST(LocateTool, AStoppedWalkShowsNoResult) {

@@ -4,7 +4,7 @@ a refused command line, --help and --version, with their statuses and the bytes 
 Run in every tree; a Windows program runs under the emulator command given
 before it (Wine), so this shows that the Windows build runs at all.
 
-    program_runs.py --built-for "Win64 x86_64" -- [EMULATOR...] PROGRAM"""
+    program_runs.py --built-for "Win64 x86_64" --package "1.0.0 (velmora-3.2.2-x86-64)" -- [EMULATOR...] PROGRAM"""
 
 import re
 import subprocess
@@ -20,11 +20,12 @@ def run(command, *args):
 
 
 def main():
-    if sys.argv[1:2] != ["--built-for"] or sys.argv[3:4] != ["--"]:
+    if sys.argv[1:2] != ["--built-for"] or sys.argv[3:4] != ["--package"] or sys.argv[5:6] != ["--"]:
         print(__doc__)
         return 2
     built_for = sys.argv[2]
-    command = sys.argv[4:]
+    package = sys.argv[4]
+    command = sys.argv[6:]
     failures = []
 
     def expect(what, ok):
@@ -60,12 +61,13 @@ def main():
     expect(f"--help: status {status}, stderr {err!r}", status == 0 and err == "")
     expect(f"--help: {out[:40]!r}", out.startswith("usage: velmora-locate routes\n"))
 
-    # The build line names the target the program was built for, so a
-    # Windows program says Win64 or Win32 even though Linux runs it.
+    # The package's version and name, then the build line, which names the
+    # target the program was built for: a Windows program says Win64 or
+    # Win32 even though Linux runs it.
     status, out, err = run(command, "--version")
     expect(f"--version: status {status}, stderr {err!r}", status == 0 and err == "")
     expect(f"--version: {out!r}",
-           re.fullmatch(r"velmora-locate, built using \d+\.\d+\.\d+ for " + re.escape(built_for) + r"\r?\n", out))
+           re.fullmatch(r"velmora-locate " + re.escape(package) + r", built using \d+\.\d+\.\d+ for " + re.escape(built_for) + r"\r?\n", out))
 
     for failure in failures:
         print("FAILED:", failure)

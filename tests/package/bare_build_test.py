@@ -6,6 +6,7 @@ and run."""
 
 import argparse
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -38,7 +39,7 @@ def main():
         else:
             for tool in ("velmora-compare", "velmora-locate"):
                 version = subprocess.run([str(tree / tool), "--version"], stdout=subprocess.PIPE, text=True)
-                if version.returncode != 0 or not version.stdout.startswith(f"{tool}, built using "):
+                if version.returncode != 0 or not re.match(rf"{tool} \S+ \(velmora-\S+\), built using ", version.stdout):
                     failures.append(f"{tool} --version: {version.returncode} {version.stdout!r}")
             if not (tree / "velmora").is_file():
                 failures.append("no velmora in the tree")

@@ -6,14 +6,19 @@ user's dpkg would lay it out (dpkg-deb -x), and runs the programs from
 there: velmora-compare --reference on a saved output of a real run (it must
 find the reference checksums installed beside it, and again after the
 installed folder is copied elsewhere), velmora far enough to see its
-banner, and velmora-locate's build line. tar: the .tar.gz holds exactly
+banner, velmora-locate's version line (the package's version from the
+.deb's control file); the README's links to files find them; the links
+named for the profile in /usr/bin, and the plain names the maintainer
+scripts give through update-alternatives (run on the unpacked tree as
+dpkg runs them, with DPKG_ROOT) and take back. tar: the .tar.gz holds exactly
 the same files, below a folder of the package's name. install: `cmake
 --install --prefix` lays out bin/ and share/. zip: the Windows package holds
-exactly the programs, the reference file and the README."""
+exactly the programs, the reference file, the README and its picture."""
 
 import argparse
 import os
 import pathlib
+import re
 import shutil
 import signal
 import subprocess
@@ -66,14 +71,76 @@ def check_compare(compare, saved, failures, where):
         failures.append(f"{where}: the saved run differs from the reference:\n{done.stdout}")
 
 
-def check_locate(locate, failures, where):
-    done = subprocess.run([str(locate), "--version"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if done.returncode != 0 or done.stderr or not done.stdout.startswith("velmora-locate, built using "):
-        failures.append(f"{where}: velmora-locate --version: status {done.returncode}, {done.stdout!r} {done.stderr!r}")
+def check_version(path, program, name, version, failures, where):
+    """`program` started as `path` prints its package's version and name."""
+    done = subprocess.run([str(path), "--version"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    start = f"{program} {version} ({name}), built using "
+    if done.returncode != 0 or done.stderr or not done.stdout.startswith(start):
+        failures.append(f"{where}: {path} --version: status {done.returncode}, {done.stdout!r} {done.stderr!r}, "
+                        f"not {start!r}...")
 
 
+def check_readme_links(doc, failures, where):
+    """Every link of the installed README to a file of the tree finds it."""
+    readme = (doc / "README.md").read_text()
+    targets = sorted({t for t in re.findall(r"\]\(([^)#\s]+)\)", readme) if "://" not in t})
+    if not targets:
+        failures.append(f"{where}: the README links no file (the test no longer sees its links)")
+    for target in targets:
+        if not (doc / target).is_file():
+            failures.append(f"{where}: the installed README links {target}, which the package lacks")
+
+
+def resolve(root, path):
+    """Where a path inside the unpacked root leads, following absolute links as the installed system would."""
+    path = pathlib.PurePosixPath(path)
+    for _ in range(10):
+        real = root / path.relative_to("/")
+        if not real.is_symlink():
+            return real
+        path = pathlib.PurePosixPath(os.readlink(real))
+    raise SystemExit(f"FAILED: a loop of links at {path}")
+
+
+PROGRAMS = ("velmora", "velmora-compare", "velmora-locate")
 INSTALLED = ("bin/velmora", "bin/velmora-compare", "bin/velmora-locate", "share/velmora/checksums.tsv",
-             "share/doc/velmora/README.md")
+             "share/doc/velmora/README.md", "share/doc/velmora/docs/report.png", "share/man/man1/velmora.1",
+             "share/man/man1/velmora-compare.1", "share/man/man1/velmora-locate.1")
+
+
+def check_path_names(deb, root, name, version, failures):
+    """The names a user types after dpkg -i, under the unpacked root."""
+    profile = name[len("velmora-"):]
+    prefix = f"/opt/{name}"
+    for program in PROGRAMS:
+        target = resolve(root, f"/usr/bin/{program}-{profile}")
+        if target != root / prefix[1:] / "bin" / program:
+            failures.append(f"deb: /usr/bin/{program}-{profile} leads to {target}, not {prefix}/bin/{program}")
+    check_version(resolve(root, f"/usr/bin/velmora-compare-{profile}"), "velmora-compare", name, version, failures, "deb, profile-named link")
+
+    control = root.parent / "control"
+    subprocess.run(["dpkg-deb", "-e", str(deb), str(control)], check=True)
+    for folder in ("etc/alternatives", "var/lib/dpkg/alternatives"):
+        (root / folder).mkdir(parents=True, exist_ok=True)
+    env = dict(os.environ, DPKG_ROOT=str(root))
+    done = subprocess.run(["sh", str(control / "postinst"), "configure"], env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+    if done.returncode != 0:
+        failures.append(f"deb: postinst configure: status {done.returncode}: {done.stdout}")
+        return
+    plain = {f"/usr/bin/{p}": f"{prefix}/bin/{p}" for p in PROGRAMS}
+    plain.update({f"/usr/share/man/man1/{p}.1": f"{prefix}/share/man/man1/{p}.1" for p in PROGRAMS})
+    for link, expected in plain.items():
+        target = resolve(root, link)
+        if target != root / expected[1:] or not target.is_file():
+            failures.append(f"deb: after postinst {link} leads to {target}, not {expected}")
+    check_version(resolve(root, "/usr/bin/velmora-locate"), "velmora-locate", name, version, failures, "deb, plain name")
+    done = subprocess.run(["sh", str(control / "prerm"), "remove"], env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+    left = [link for link in plain if os.path.lexists(root / link[1:])]
+    if done.returncode != 0 or left:
+        failures.append(f"deb: prerm remove: status {done.returncode}, {done.stdout}; still there: {left}")
+    print(f"deb: {sorted(plain)} given by postinst and taken back by prerm")
 
 
 def case_deb(args, failures):
@@ -89,13 +156,19 @@ def case_deb(args, failures):
         if not expected <= present:
             failures.append(f"deb: {sorted(expected - present)} missing under /opt/{args.name}")
             return
+        version = subprocess.run(["dpkg-deb", "-f", str(deb), "Version"], stdout=subprocess.PIPE, text=True,
+                                 check=True).stdout.strip()
+        check_readme_links(prefix / "share" / "doc" / "velmora", failures, "deb")
+        check_path_names(deb, root, args.name, version, failures)
+        for program in ("velmora-compare", "velmora-locate"):
+            check_version(prefix / "bin" / program, program, args.name, version, failures, "deb")
         check_compare(prefix / "bin" / "velmora-compare", args.saved, failures, "deb")
         # A copied install keeps finding its reference file.
         copy = pathlib.Path(scratch) / "elsewhere" / "velmora"
         shutil.copytree(prefix, copy, symlinks=True)
         shutil.rmtree(prefix)
         check_compare(copy / "bin" / "velmora-compare", args.saved, failures, "copied deb install")
-        check_locate(copy / "bin" / "velmora-locate", failures, "copied deb install")
+        check_version(copy / "bin" / "velmora-locate", "velmora-locate", args.name, version, failures, "copied deb install")
         lines = banner_of(copy / "bin" / "velmora")
         notice = f"Arithmetic follows the {args.release} {args.target} reference build"
         if len(lines) < 3 or not lines[1].startswith("Velmora, built using ") or lines[2] != notice:

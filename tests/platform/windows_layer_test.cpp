@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/closing_read.h"
@@ -153,6 +154,27 @@ TEST(WindowsClock, TickCountCountsMilliseconds) {
   // Seconds, or a 100 ns count, would be far outside these bounds.
   EXPECT_GE(elapsed, 150u);
   EXPECT_LT(elapsed, 20000u);
+}
+
+// The process's affinity mask narrowed as `start /affinity` would: the
+// count follows the mask, not the machine.
+TEST(WindowsCpuSet, CountsTheProcessMask) {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+  std::vector<DWORD_PTR> bits;
+  for (DWORD_PTR bit = 1; bit != 0; bit <<= 1)
+    if ((process & bit) != 0) bits.push_back(bit);
+  ASSERT_FALSE(bits.empty());
+  std::vector<std::pair<DWORD_PTR, unsigned>> masks = {{bits[0], 1}};
+  if (bits.size() >= 3) masks.push_back({bits[0] | bits[2], 2});
+  for (const auto& [mask, count] : masks) {
+    SCOPED_TRACE(count);
+    if (!SetProcessAffinityMask(GetCurrentProcess(), mask)) GTEST_SKIP() << "the system keeps the process's mask";
+    EXPECT_EQ(platform::UsableProcessorCount(), count);
+  }
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
+  EXPECT_GE(platform::UsableProcessorCount(), bits.size());
 }
 
 TEST(WindowsBuild, TargetOsNameMatchesThePointerSize) {

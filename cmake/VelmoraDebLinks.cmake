@@ -1,0 +1,15 @@
+# Run by CPack between staging the files and packing them
+# (CPACK_PRE_BUILD_SCRIPTS): the .deb alone gets links in /usr/bin named
+# for the profile, velmora-3.2.2-x86-64 and the like, to the programs under
+# /opt/<package>/bin. dpkg owns them like any file, and four packages'
+# names never collide, so the profiles stay installable side by side. The
+# plain names come from the alternatives system (postinst).
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+string(REGEX REPLACE "^velmora-" "" profile "${CPACK_PACKAGE_NAME}")
+set(bin "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin")
+file(MAKE_DIRECTORY "${bin}")
+foreach(program velmora velmora-compare velmora-locate)
+  file(CREATE_LINK "${CPACK_VELMORA_DEB_PREFIX}/bin/${program}" "${bin}/${program}-${profile}" SYMBOLIC)
+endforeach()

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Configuring a profile whose toolchain is not installed stops at configure
+time with one line that names the Debian packages to install, not with a
+compiler error deep in the build: a 32-bit Linux build whose g++ has no
+-m32 libraries (a stand-in g++ that fails on -m32 the way g++ without
+g++-multilib does), and the Windows toolchains with no MinGW-w64 to be
+found."""
+
+import argparse
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+NO_MULTILIB_GXX = """#!/bin/sh
+for a; do
+  if [ "$a" = -m32 ]; then
+    echo "/usr/include/linux/errno.h:1:10: fatal error: asm/errno.h: No such file or directory" >&2
+    exit 1
+  fi
+done
+exec g++ "$@"
+"""
+
+NOTHING_FOUND = ["-DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF", "-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF"]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--source", required=True)
+    args = parser.parse_args()
+    source = pathlib.Path(args.source)
+    failures = []
+    with tempfile.TemporaryDirectory() as scratch:
+        gxx = pathlib.Path(scratch) / "g++"
+        gxx.write_text(NO_MULTILIB_GXX)
+        gxx.chmod(0o755)
+        # name | configure arguments | the packages the line must name
+        cases = [
+            ("i386 without g++-multilib",
+             [f"--toolchain={source}/cmake/toolchain-i386.cmake", "-DVELMORA_TARGET=i386", f"-DCMAKE_CXX_COMPILER={gxx}"],
+             ["g++-multilib"]),
+            ("win64 without MinGW-w64", [f"--toolchain={source}/cmake/toolchain-mingw64.cmake"] + NOTHING_FOUND,
+             ["g++-mingw-w64-x86-64-posix", "wine64"]),
+            ("win32 without MinGW-w64", [f"--toolchain={source}/cmake/toolchain-mingw32.cmake", "-DVELMORA_TARGET=i386"]
+             + NOTHING_FOUND, ["g++-mingw-w64-i686-posix", "wine32:i386"]),
+        ]
+        for n, (name, extra, packages) in enumerate(cases):
+            tree = pathlib.Path(scratch) / f"tree{n}"
+            done = subprocess.run([args.cmake, "-S", str(source), "-B", str(tree)] + extra, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True, timeout=120)
+            said = [line for line in done.stdout.splitlines() if "Debian package" in line]
+            print(f"{name}: status {done.returncode}: {said}")
+            if done.returncode == 0:
+                failures.append(f"{name}: configured")
+            elif len(said) != 1 or not all(p in said[0] for p in packages):
+                failures.append(f"{name}: no one line naming {packages}:\n{done.stdout[-2000:]}")
+            elif "Check for working CXX compiler" in done.stdout:
+                failures.append(f"{name}: CMake probed the compiler before the check:\n{done.stdout[-2000:]}")
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
