@@ -99,7 +99,7 @@ enum class Tool { kCompare, kCompareReference, kNarrow };
 
 TEST(HostileFiles, AreRefusedWithOneLineAndStatus2) {
   // A writer to a reader that has gone must see EPIPE, not die of SIGPIPE.
-  signal(SIGPIPE, SIG_IGN);
+  const auto oldSigpipe = signal(SIGPIPE, SIG_IGN);
   const std::string dir = (fs::temp_directory_path() / ("velmora_hostile_" + std::to_string(getpid()))).string();
   fs::create_directories(dir);
   const std::string output = ReadText(VELMORA_COMPARE_FIXTURES "/x64_322.txt");
@@ -204,6 +204,7 @@ TEST(HostileFiles, AreRefusedWithOneLineAndStatus2) {
     fs::remove(path, ignored);
   }
   fs::remove_all(dir);
+  signal(SIGPIPE, oldSigpipe);
 }
 
 }  // namespace
