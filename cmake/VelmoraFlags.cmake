@@ -42,6 +42,23 @@ if(VELMORA_SANITIZE)
   target_link_options(velmora_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(VELMORA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELMORA_FUZZ needs clang (libFuzzer): configure with the fuzz preset")
+  endif()
+  # Every library is instrumented for the fuzzer's coverage; only the fuzz
+  # targets link its runtime (tests/fuzz).
+  target_compile_options(velmora_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=undefined
+                                                 # GCC's noipa on the routes: no reader is near them.
+                                                 -Wno-unknown-attributes)
+  target_link_options(velmora_flags INTERFACE -fsanitize=address,undefined)
+  if(VELMORA_FUZZ_COVERAGE)
+    target_compile_options(velmora_flags INTERFACE -fprofile-instr-generate -fcoverage-mapping)
+    target_link_options(velmora_flags INTERFACE -fprofile-instr-generate)
+  endif()
+endif()
+
 # Formula units: the scalar kinds must stay scalar, one instruction per slot
 # in the order written, so the vectorisers are kept away from them.
 set(VELMORA_FORMULA_FLAGS -fno-tree-vectorize -fno-tree-slp-vectorize)

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake make python3 googletest libgtest-dev libbenchmark-dev
           g++-multilib libssl-dev locales lib32asan8 lib32ubsan1
-          chromium)  # the report test renders the page in headless Chromium
+          chromium   # the report test renders the page in headless Chromium
+          clang-14 libclang-rt-14-dev llvm-14)  # the fuzz tree: clang, libFuzzer's runtime, llvm-cov
 i386_packages=(libssl-dev:i386 libbenchmark-dev:i386)
 
 missing=()

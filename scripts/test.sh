@@ -16,7 +16,7 @@ scripts/install-windows-deps.sh
 
 presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-264)
 
-for p in "${presets[@]}" asan i386-asan; do
+for p in "${presets[@]}" asan i386-asan fuzz; do
   stamp "building $p"
   # The tests are asked for: a missing dependency must fail the run, not
   # leave the tree without them.
@@ -25,7 +25,7 @@ for p in "${presets[@]}" asan i386-asan; do
 done
 
 failed=0
-for p in "${presets[@]}" asan i386-asan; do
+for p in "${presets[@]}" asan i386-asan fuzz; do
   stamp "unit tests of $p"
   # Wine now and then fails to start a program at all (it exits at once,
   # before the test runs); a test of a Windows tree that fails is run once

@@ -1,5 +1,6 @@
 #include "compare/compare_tool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,9 +32,11 @@ constexpr const char* kUsage =
     "--reference reads the checksums file installed with the tool unless\n"
     "--reference-file names another. --version prints the version and build line.\n";
 
-// A saved output is a few kilobytes; anything far larger is not one, and is
-// not read into memory whole.
-constexpr size_t kMaxInputBytes = 16u << 20;
+// A saved output is a few kilobytes (twice that as UTF-16) and the reference
+// file one line per kind and profile: anything far larger is neither, and
+// no more than one byte past the limit is read, so a source that never ends
+// is refused as soon as it passes it.
+constexpr size_t kMaxInputBytes = 1u << 20;
 
 constexpr const char* kStdinName = "(standard input)";
 
@@ -47,18 +50,23 @@ struct Refusal {
 
 Refusal UsageError(std::string message) { return Refusal{"usage", 0, std::move(message), true}; }
 
+std::string TooLarge(const std::string& what) {
+  return "more than " + std::to_string(kMaxInputBytes >> 20) + " MiB: too large to be " + what;
+}
+
 std::string ReadAll(std::istream& in, const std::string& name) {
   std::string text;
   char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+  while (in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, kMaxInputBytes + 1 - text.size()))) ||
+         in.gcount() > 0) {
     text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxInputBytes) throw Refusal{name, 0, "too large to be a velmora output"};
+    if (text.size() > kMaxInputBytes) throw Refusal{name, 0, TooLarge("a velmora output")};
   }
   if (in.bad()) throw Refusal{name, 0, "cannot read"};
   return text;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path, const std::string& what) {
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
@@ -73,10 +81,11 @@ std::string ReadFile(const std::string& path) {
   std::string text;
   char buffer[65536];
   for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    const size_t wanted = std::min(sizeof buffer, kMaxInputBytes + 1 - text.size());
+    const size_t n = std::fread(buffer, 1, wanted, file.get());
     text.append(buffer, n);
-    if (text.size() > kMaxInputBytes) throw Refusal{path, 0, "too large to be a velmora output"};
-    if (n < sizeof buffer) break;
+    if (text.size() > kMaxInputBytes) throw Refusal{path, 0, TooLarge(what)};
+    if (n < wanted) break;
   }
   if (std::ferror(file.get())) throw Refusal{path, 0, std::string("cannot read: ") + std::strerror(errno)};
   return text;
@@ -90,7 +99,7 @@ struct Input {
 Input ReadOutput(const std::string& argument, std::istream& in) {
   const bool isStdin = argument == "-";
   const std::string source = isStdin ? kStdinName : argument;
-  const std::string text = isStdin ? ReadAll(in, source) : ReadFile(argument);
+  const std::string text = isStdin ? ReadAll(in, source) : ReadFile(argument, "a velmora output");
   if (const FileFormat format = RecogniseFormat(text); format != FileFormat::kUnknown && format != FileFormat::kRunOutput)
     throw Refusal{source, 0, NotWhatWasWanted(format, "a velmora output")};
   try {
@@ -181,7 +190,7 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     const std::string path = arguments.referenceFile.value_or(defaultReferenceFile);
     if (path.empty()) throw Refusal{"--reference", 0, "the tool cannot tell where it is installed: name the file with --reference-file"};
     ReferenceTable table;
-    const std::string text = ReadFile(path);
+    const std::string text = ReadFile(path, "a reference checksums file");
     if (const FileFormat format = RecogniseFormat(text);
         format != FileFormat::kUnknown && format != FileFormat::kReferenceChecksums)
       throw Refusal{path, 0, NotWhatWasWanted(format, "a reference checksums file")};
@@ -190,6 +199,10 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     } catch (const InputError& error) {
       throw Refusal{path, error.line(), error.what()};
     }
+    // Else every kind would be "no reference" and the run would pass.
+    if (!table.Covers(*profile))
+      throw Refusal{path, 0, "no reference checksum for " + profile->release + " " + profile->target +
+                                 ", the profile of " + inputs.front().source};
     columns.push_back(ColumnOfReference(path, table, *profile));
   }
 

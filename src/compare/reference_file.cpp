@@ -47,7 +47,7 @@ void ParseSelector(std::string_view selector, ReferenceLine& entry) {
 }  // namespace
 
 ReferenceTable ParseReferenceFile(std::string_view text) {
-  const TextLines lines = SplitLines(text);
+  const TextLines lines = SplitLines(text, "a reference checksums file");
   ReferenceTable table;
   for (size_t i = 0; i < lines.lines.size(); ++i) {
     const int number = static_cast<int>(i + 1);
@@ -72,6 +72,12 @@ ReferenceTable ParseReferenceFile(std::string_view text) {
     table.lines.push_back(std::move(entry));
   }
   return table;
+}
+
+bool ReferenceTable::Covers(const Profile& profile) const {
+  for (int ordinal = 0; ordinal < kKindCount; ++ordinal)
+    if (Find(static_cast<TDeterministicCheckKind>(ordinal), profile) != nullptr) return true;
+  return false;
 }
 
 const ReferenceLine* ReferenceTable::Find(TDeterministicCheckKind kind, const Profile& profile) const {

@@ -28,6 +28,9 @@ struct ReferenceTable {
   // The most specific line that covers the profile: release and target
   // before release before "all". None when the kind has no reference there.
   const ReferenceLine* Find(TDeterministicCheckKind kind, const Profile& profile) const;
+  // Whether any line covers the profile: a file of comments only, or of
+  // other profiles only, has nothing to compare with.
+  bool Covers(const Profile& profile) const;
 };
 
 // Skips empty lines and '#' comments; throws InputError for anything else

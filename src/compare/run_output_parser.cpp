@@ -7,7 +7,6 @@
 // first wrong line instead of being read as a run with nothing in it.
 #include <cctype>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "compare/input_error.h"
@@ -53,12 +52,43 @@ bool IsFailureText(std::string_view s) {
   return i < s.size() && s[i] == ':' && (i + 1 == s.size() || s[i + 1] == ' ');
 }
 
+// Matched by hand, not with std::regex: libstdc++'s matcher recurses once
+// per character and overflows the stack on a long enough line (tens of
+// thousands of characters; the reader takes files of a megabyte). The
+// language is
+//   "..ok, in " -?[0-9]+ " (pure " FIGURE ") seconds (" FIGURE " GFLOPS)"
+// with FIGURE one or more of [0-9A-Za-z.,+-]: three significant digits with
+// the user's decimal separator, or an exponent form, "Nan", "+Inf".
+// ASCII only, as the pattern was: std::isalnum would follow the locale.
+bool IsFigureChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == ',' ||
+         c == '+' || c == '-';
+}
+
+// Takes the literal `text` at the front of `s`.
+bool Literal(std::string_view& s, std::string_view text) {
+  if (!s.starts_with(text)) return false;
+  s.remove_prefix(text.size());
+  return true;
+}
+
+// Takes one or more characters of the class at the front of `s`.
+template <class Pred>
+bool TakeRun(std::string_view& s, Pred inClass) {
+  size_t n = 0;
+  while (n < s.size() && inClass(s[n])) ++n;
+  s.remove_prefix(n);
+  return n > 0;
+}
+
 bool IsReportLine(std::string_view s) {
-  // Figures are three significant digits with the user's decimal separator,
-  // or an exponent form, "Nan", "+Inf".
-  static const std::regex pattern(
-      R"(\.\.ok, in -?[0-9]+ \(pure [0-9A-Za-z.,+-]+\) seconds \([0-9A-Za-z.,+-]+ GFLOPS\))");
-  return std::regex_match(s.begin(), s.end(), pattern);
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  // A figure never holds a blank or a parenthesis, so each run is taken
+  // whole: what follows it is a literal that starts with one.
+  if (!Literal(s, "..ok, in ")) return false;
+  Literal(s, "-");
+  return TakeRun(s, digit) && Literal(s, " (pure ") && TakeRun(s, IsFigureChar) && Literal(s, ") seconds (") &&
+         TakeRun(s, IsFigureChar) && Literal(s, " GFLOPS)") && s.empty();
 }
 
 bool IsHex(std::string_view s) {
@@ -265,7 +295,7 @@ class Parser {
 }  // namespace
 
 RunOutput ParseRunOutput(std::string_view text) {
-  const TextLines lines = SplitLines(text);
+  const TextLines lines = SplitLines(text, "a velmora output");
   return Parser(lines).Parse();
 }
 

@@ -17,7 +17,7 @@ std::string NarrowUtf16Le(std::string_view bytes) {
 
 }  // namespace
 
-TextLines SplitLines(std::string_view bytes) {
+TextLines SplitLines(std::string_view bytes, std::string_view what) {
   std::string decoded;
   if (bytes.starts_with("\xFF\xFE")) {
     decoded = NarrowUtf16Le(bytes.substr(2));
@@ -35,8 +35,11 @@ TextLines SplitLines(std::string_view bytes) {
     if (!ended) end = bytes.size();
     std::string_view line = bytes.substr(start, end - start);
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxLineLength)
+      throw InputError(lineNumber, "a line of " + std::to_string(line.size()) + " characters, longer than any line of " +
+                                       std::string(what) + " (at most " + std::to_string(kMaxLineLength) + ")");
     if (line.find('\0') != std::string_view::npos)
-      throw InputError(lineNumber, "binary data (NUL bytes), not the text of a velmora output");
+      throw InputError(lineNumber, "binary data (NUL bytes), not the text of " + std::string(what));
     result.lines.emplace_back(line);
     result.lastLineEnded = ended;
     start = end + 1;

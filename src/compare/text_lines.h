@@ -17,7 +17,11 @@ struct TextLines {
 // Splits on LF, CR LF (and stray CRs before the LF). A UTF-8 byte-order mark
 // is dropped; UTF-16LE text with its mark (what a Windows shell writes when
 // output is redirected there) is narrowed, non-ASCII characters becoming '?'.
-// Throws InputError for NUL bytes in text that is not UTF-16.
-TextLines SplitLines(std::string_view bytes);
+// Throws InputError for NUL bytes in text that is not UTF-16, and for a line
+// longer than kMaxLineLength: no line of either format comes near it, and
+// the line parsers can then take every line for short. `what` names the
+// format in those messages ("a velmora output").
+inline constexpr size_t kMaxLineLength = 4096;
+TextLines SplitLines(std::string_view bytes, std::string_view what);
 
 }  // namespace velmora::compare

@@ -17,6 +17,11 @@ std::string Reason() { return std::strerror(errno); }
 }  // namespace
 
 DifferenceFile::DifferenceFile(std::string path) : path_(std::move(path)), incomplete_(path_ + ".incomplete") {
+  // The rename at the end could not replace a folder: found out now, not
+  // after a walk of the whole range.
+  std::error_code status;
+  if (std::filesystem::is_directory(path_, status))
+    throw FileError("cannot write " + path_ + ": " + std::strerror(EISDIR));
   // Binary: the same bytes, LF line ends, on Windows as on Linux.
   out_ = std::fopen(incomplete_.c_str(), "wb");
   if (out_ == nullptr) throw FileError("cannot create " + incomplete_ + ": " + Reason());

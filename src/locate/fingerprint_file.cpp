@@ -1,9 +1,15 @@
 #include "locate/fingerprint_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <system_error>
 
 #include "checks/range_walk.h"
 #include "formats/file_format.h"
@@ -30,6 +36,9 @@ std::string LevelText(const PrintFile& file) {
 std::string Quoted(std::string_view text) {
   constexpr size_t kShown = 60;
   std::string shown(text.substr(0, kShown));
+  // The message is one line of text whatever the file holds.
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   if (text.size() > kShown) shown += "...";
   return "\"" + shown + "\"";
 }
@@ -362,10 +371,30 @@ PrintFile ReadPrintFile(std::string_view text, const std::string& name) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RefusedFile(path + ": cannot be read");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw RefusedFile(path + ": cannot be read");
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  // Linux opens a folder and fails the read, Windows refuses the open:
+  // asked first, a folder gets the same line on both.
+  std::error_code status;
+  if (std::filesystem::is_directory(path, status)) throw RefusedFile(path + ": cannot read: " + std::strerror(EISDIR));
+  errno = 0;
+  const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw RefusedFile(path + ": cannot open: " + std::strerror(errno));
+  // Never more than one byte past the limit, so that a pipe or FIFO that
+  // never ends is refused as soon as it has passed it.
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const size_t wanted = std::min(sizeof buffer, kMaxPrintFileBytes + 1 - text.size());
+    const size_t n = std::fread(buffer, 1, wanted, file.get());
+    text.append(buffer, n);
+    if (text.size() > kMaxPrintFileBytes)
+      throw RefusedFile(path + ": more than " + std::to_string(kMaxPrintFileBytes >> 20) + " MiB: too large to be a " +
+                        std::string(kPrintFormat) + " file");
+    if (n < wanted) break;
+  }
+  if (std::ferror(file.get())) throw RefusedFile(path + ": cannot read: " + std::strerror(errno));
   return text;
 }
 

@@ -85,7 +85,13 @@ class RefusedFile : public std::runtime_error {
 // `name` is how messages call the file. Throws RefusedFile.
 PrintFile ReadPrintFile(std::string_view text, const std::string& name);
 
-// The text of the file at `path`; RefusedFile when it cannot be read.
+// The largest of these files is a fingerprint of every kind, about 550 KB
+// (18 kinds of up to 512 slices); a batches file is about 250 KB.
+inline constexpr size_t kMaxPrintFileBytes = 4u << 20;
+
+// The text of the file (or pipe, FIFO) at `path`, read up to one byte past
+// kMaxPrintFileBytes; RefusedFile, with the system's reason, when it cannot
+// be read or is larger than that.
 std::string ReadWholeFile(const std::string& path);
 
 }  // namespace velmora::locate

@@ -179,5 +179,48 @@ TEST(ParseRunOutput, RefusesWhatIsNotAVelmoraOutput) {
   }
 }
 
+// The report line's language: "..ok, in " -?[0-9]+ " (pure " F ") seconds ("
+// F " GFLOPS)" with F one or more of [0-9A-Za-z.,+-], after the blanks
+// around it are trimmed.
+TEST(ParseRunOutput, ReportLineLanguage) {
+  const std::string base = ReadFixture("x64_322.txt");
+  const struct {
+    std::string line;
+    bool accepted;
+  } cases[] = {
+      {"..ok, in 3 (pure 0.61) seconds (1.1 GFLOPS)", true},
+      {"..ok, in -1 (pure 0,61) seconds (1,1 GFLOPS)", true},  // a clock that went back; comma separator
+      {"..ok, in 0 (pure Nan) seconds (+Inf GFLOPS)", true},
+      {"..ok, in 12 (pure 1.23e-05) seconds (9.87E+03 GFLOPS)", true},
+      {"  \t..ok, in 3 (pure 0.61) seconds (1.1 GFLOPS) \t", true},
+      {"..ok, in 3 (pure " + std::string(4000, '9') + ") seconds (1.1 GFLOPS)", true},
+      {"..ok, in (pure 0.61) seconds (1.1 GFLOPS)", false},     // no whole seconds
+      {"..ok, in - (pure 0.61) seconds (1.1 GFLOPS)", false},
+      {"..ok, in --3 (pure 0.61) seconds (1.1 GFLOPS)", false},
+      {"..ok, in +3 (pure 0.61) seconds (1.1 GFLOPS)", false},
+      {"..ok, in 3.5 (pure 0.61) seconds (1.1 GFLOPS)", false},
+      {"..ok, in 3 (pure ) seconds (1.1 GFLOPS)", false},       // empty figure
+      {"..ok, in 3 (pure 0.61) seconds ( GFLOPS)", false},
+      {"..ok, in 3 (pure 0 61) seconds (1.1 GFLOPS)", false},   // a blank inside a figure
+      {"..ok, in 3 (pure 0.61)) seconds (1.1 GFLOPS)", false},
+      {"..ok, in 3 (pure 0_61) seconds (1.1 GFLOPS)", false},
+      {"..ok, in 3 (pure 0.61) seconds (1.1 GFLOPS)x", false},  // text after the end
+      {"..ok, in 3 (pure 0.61) seconds (1.1 GFLOPS", false},
+      {"..ok, in 3 (pure 0.61) seconds (1.1 gflops)", false},
+      {"..ok,  in 3 (pure 0.61) seconds (1.1 GFLOPS)", false},
+      {"..ok, in 3 (pure 0.6\xC3\xA9) seconds (1.1 GFLOPS)", false},  // letters are ASCII only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = WithLine(base, 19, c.line);
+    if (c.accepted) {
+      EXPECT_EQ(Describe(ParseRunOutput(text), dck_round), "14F0774C9055ED031BF9FA150E26A4D5");
+    } else {
+      testing::ExpectRefused([](const std::string& t) { ParseRunOutput(t); }, "report line", text, 19,
+                             "expected the report line");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::compare

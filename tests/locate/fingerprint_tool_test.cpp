@@ -66,7 +66,7 @@ TEST(FingerprintTool, AFileThatCannotBeReadIsRefused) {
   const std::string missing = (std::filesystem::temp_directory_path() / "no such folder here" / "a.txt").string();
   const ToolRun run = RunTool({"narrow", missing, missing});
   EXPECT_EQ(run.status, kExitUsage);
-  EXPECT_EQ(run.err, "velmora-locate: " + missing + ": cannot be read\n");
+  EXPECT_EQ(run.err, "velmora-locate: " + missing + ": cannot open: No such file or directory\n");
 }
 
 TEST(FingerprintTool, AStoppedFingerprintWritesNothing) {

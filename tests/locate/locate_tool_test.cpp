@@ -84,12 +84,30 @@ TEST(LocateTool, RefusedCommandLines) {
 }
 
 TEST(LocateTool, ATsvFileThatCannotBeMadeIsRefusedBeforeTheWalk) {
-  const std::string path = (std::filesystem::temp_directory_path() / "no such folder here" / "d.tsv").string();
-  const ToolRun run = RunTool({"diff", "dck_sqrt", "dck_sqrt", "--tsv", path});
-  EXPECT_EQ(run.status, kExitUsage);
-  EXPECT_TRUE(run.err.starts_with("velmora-locate: cannot create " + path + ".incomplete: ")) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
-  EXPECT_EQ(run.out, "");
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  const std::string missing = (temp / "no such folder here" / "d.tsv").string();
+  const std::string folder = (temp / "velmora_tsv_target_folder").string();
+  std::filesystem::create_directories(folder);
+  const struct {
+    std::string path;
+    std::string errStart;
+  } cases[] = {
+      {missing, "velmora-locate: cannot create " + missing + ".incomplete: "},
+      // The rename at the end would fail: before the fix the whole range was
+      // walked first.
+      {folder, "velmora-locate: cannot write " + folder + ": Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ToolRun run = RunTool({"diff", "dck_sqrt", "dck_sqrt", "--tsv", c.path});
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_TRUE(run.err.starts_with(c.errStart)) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+    // The header goes out before the walk starts.
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + ".incomplete"));
+  std::filesystem::remove(folder);
 }
 
 TEST(LocateTool, RoutesListsEveryKindInEveryProfileAndMarksThisBuilds) {

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The lines of its reader that a fuzz target's corpus reaches:
+#   scripts/fuzz-coverage.sh TARGET CORPUS_FOLDER...
+# e.g. scripts/fuzz-coverage.sh run_output tests/fuzz/corpus/run_output
+# Builds the fuzz tree once more with llvm-cov's instrumentation in
+# build/fuzz-coverage, runs the target over the folders (-runs=0: each file
+# once) and prints llvm-cov's report of the reader's source files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=$1
+shift
+
+case $target in
+  run_output) sources=(src/compare/run_output_parser.cpp src/compare/text_lines.cpp) ;;
+  reference_file) sources=(src/compare/reference_file.cpp src/compare/text_lines.cpp) ;;
+  fingerprint | slice_fingerprint | dump) sources=(src/locate/fingerprint_file.cpp src/locate/fingerprint_names.cpp) ;;
+  command_line) sources=(src/locate/command_line.cpp src/locate/fingerprint_command_line.cpp src/locate/fingerprint_names.cpp) ;;
+  *) echo "fuzz-coverage.sh: no target $target" >&2; exit 2 ;;
+esac
+
+tree=build/fuzz-coverage
+cmake --preset fuzz -B "$tree" -DVELMORA_FUZZ_COVERAGE=ON >/dev/null
+cmake --build "$tree" --target "${target}_fuzzer" -j 4 >/dev/null
+profiles=$(mktemp -d)
+trap 'rm -rf "$profiles"' EXIT
+LLVM_PROFILE_FILE="$profiles/%p.profraw" "$tree/fuzz/${target}_fuzzer" -runs=0 "$@" >/dev/null 2>&1
+llvm-profdata-14 merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
+llvm-cov-14 report "$tree/fuzz/${target}_fuzzer" -instr-profile="$profiles/merged.profdata" "${sources[@]}"

@@ -1,0 +1,17 @@
+// velmora-compare's saved-output reader. Every input is either read or
+// refused with an InputError; anything else (a crash, another exception, a
+// sanitizer report) is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "compare/input_error.h"
+#include "compare/run_output.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    velmora::compare::ParseRunOutput(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const velmora::compare::InputError&) {
+  }
+  return 0;
+}
