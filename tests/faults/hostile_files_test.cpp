@@ -162,7 +162,9 @@ TEST(HostileFiles, AreRefusedWithOneLineAndStatus2) {
        ":1: not a velmora-fingerprint file: it starts with \"vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv...\""},
       {"narrow: NUL bytes", Tool::kNarrow, std::string("velmora\0fingerprint 1\n", 22), {},
        ":1: not a velmora-fingerprint file: it starts with \"velmora?fingerprint 1\""},
-      {"narrow: CR LF line ends", Tool::kNarrow, "velmora-fingerprint 1\r\nbuild: x\r\n", {},
+      // CR LF alone is read back (mail and editors make it); a CR that is
+      // left after that is a file changed on its way.
+      {"narrow: CR CR LF line ends", Tool::kNarrow, "velmora-fingerprint 1\r\r\nbuild: x\r\r\n", {},
        ":1: a CR before the line end: the file was converted on its way; send it unchanged"},
   };
   for (const Case& c : cases) {
