@@ -39,8 +39,14 @@ class Engine {
   Engine(std::span<const DiffJob> jobs, const DiffRun& run) : jobs_(jobs), run_(run), listFull_(jobs.size()) {
     for (const DiffJob& job : jobs) {
       walked_.push_back(WalkedRange(job.range));
-      AppendSlices(static_cast<size_t>(&job - jobs.data()), walked_.back(), slices_);
-      total_ += ValuesWalked(job.range);
+      const size_t index = static_cast<size_t>(&job - jobs.data());
+      if (!job.only) {
+        AppendSlices(index, walked_.back(), slices_);
+        total_ += ValuesWalked(job.range);
+        continue;
+      }
+      slices_.push_back({index, job.only->exponent, job.only->sign});
+      total_ += ValuesWalked(job.range, *job.only);
     }
     results_.resize(slices_.size());
     for (auto& full : listFull_) full.store(run.limit == 0);
@@ -89,9 +95,12 @@ class Engine {
     if (run_.tsv != nullptr) lines.emplace(*run_.tsv, item);
     const std::atomic<bool>& listFull = listFull_[ref.job];
     const uint64_t limit = run_.limit;
+    const std::optional<uint32_t> onlyBatch = job.only ? job.only->batch : std::nullopt;
+    uint32_t batch = 0;
 
     const bool walkedAll = locate::WalkSlice(walked, ref.exponent, ref.sign, [&](uint32_t done, uint32_t h) {
       if (stop.load(std::memory_order_relaxed)) return false;
+      if (onlyBatch && batch++ != *onlyBatch) return true;
       const uint32_t high = (ref.exponent << 23) | (ref.sign << 31);
       FillBatch(worker.a, high, done, h);
       std::memcpy(worker.b, worker.a, static_cast<size_t>(h) * 4);
@@ -169,6 +178,15 @@ uint64_t ValuesWalked(const CheckRange& range) {
     return true;
   });
   return values;
+}
+
+uint32_t FirstMantissa(const DiffScope& scope) { return scope.batch ? *scope.batch * BatchSize : 0; }
+
+uint32_t ValuesWalked(const CheckRange& range, const DiffScope& scope) {
+  const uint32_t values = SliceValues(WalkedRange(range), scope.exponent);
+  if (!scope.batch) return values;
+  const uint32_t start = FirstMantissa(scope);
+  return values - start < BatchSize ? values - start : BatchSize;
 }
 
 DiffResult RunDiffs(std::span<const DiffJob> jobs, const DiffRun& run) {

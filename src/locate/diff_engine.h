@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,11 +23,19 @@ namespace velmora::locate {
 
 class DifferenceFile;
 
+// A part of a walk: one slice, or one batch of it (from 0).
+struct DiffScope {
+  uint32_t exponent;
+  uint32_t sign;
+  std::optional<uint32_t> batch;
+};
+
 struct DiffJob {
   CheckRange range;  // as the catalogue has it (WalkedRange is applied here)
   FormulaFn a;
   FormulaFn b;
   ResultType distanceType;
+  std::optional<DiffScope> only;  // must lie in the walk; none: the whole range
 };
 
 struct Difference {
@@ -69,5 +78,8 @@ DiffResult RunDiffs(std::span<const DiffJob> jobs, const DiffRun& run);
 
 // The number of values velmora's walk of the range visits (M).
 uint64_t ValuesWalked(const CheckRange& range);
+// Of the scope alone, and the first of its mantissas.
+uint32_t ValuesWalked(const CheckRange& range, const DiffScope& scope);
+uint32_t FirstMantissa(const DiffScope& scope);
 
 }  // namespace velmora::locate
