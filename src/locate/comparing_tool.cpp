@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -107,9 +108,18 @@ ComparingEnd RunComparing(const DumpCommand& command, const ComparingRun& run) {
 
 ComparingEnd RunComparing(const NarrowCommand& command, const ComparingRun& run) {
   try {
-    const PrintFile a = ReadPrintFile(ReadWholeFile(command.a), command.a);
-    const PrintFile b = ReadPrintFile(ReadWholeFile(command.b), command.b);
-    const NarrowOutcome outcome = Narrow({a, command.a}, {b, command.b});
+    // One file under two names says nothing about two machines; most
+    // likely the second name was meant to be the other side's file.
+    std::error_code error;
+    if (std::filesystem::equivalent(command.a, command.b, error) && !error)
+      return {kExitUsage, command.a + " and " + command.b +
+                              " are the same file: narrow compares the files of two machines (or two runs)"};
+    const std::string textA = ReadWholeFile(command.a);
+    const std::string textB = ReadWholeFile(command.b);
+    const PrintFile a = ReadPrintFile(textA, command.a);
+    const PrintFile b = ReadPrintFile(textB, command.b);
+    const NarrowOptions options{command.each, command.json, textA == textB};
+    const NarrowOutcome outcome = Narrow({a, command.a}, {b, command.b}, options);
     const ComparingEnd end = Deliver(outcome.text, std::nullopt, run);
     if (end.status != kExitSame) return end;
     return {outcome.differ ? kExitDiffer : kExitSame, {}};
