@@ -56,7 +56,24 @@ TEST(LocateTool, RefusedCommandLines) {
       {{"diff", "dck_sqrt", "dck_sqrt", "--tsv"}, "--tsv needs a file name"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--tsv="}, "--tsv needs a file name"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--quick"},
-       "unknown option \"--quick\": diff takes --limit N, --tsv FILE, -j N and --profiles"},
+       "unknown option \"--quick\": diff takes --slice KIND:S:E, --batch KIND:S:E:B, --limit N, --tsv FILE, --json, "
+       "-j N and --profiles"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice"}, "--slice needs a slice KIND:S:E"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:0"},
+       "--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not \"dck_sqrt:0\""},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:0:255"}, "dck_sqrt walks exponents 1 to 254, not 255"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:1:5"}, "dck_sqrt walks sign 0 only, not sign 1"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--batch", "dck_sqrt:0:5:4096"}, "dck_sqrt:0:5 has batches 0 to 4095, not 4096"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--batch", "dck_sqrt:0:5"},
+       "--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not \"dck_sqrt:0:5\""},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:0:5", "--batch", "dck_sqrt:0:5:0"},
+       "--batch names its slice; give --slice or --batch, not both"},
+      // Same walk, but a kind neither side has: most likely a slip.
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_one_div_sqrt:0:5"},
+       "--slice names dck_one_div_sqrt, but diff compares dck_sqrt@" + std::string(ProfileName(kBuildProfile)) +
+           " and dck_sqrt@" + std::string(ProfileName(kBuildProfile))},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--tsv", "-", "--json"},
+       "--tsv - and --json both write to standard output; give --tsv a file name"},
       {{"diff", "--profiles", "3.2.2-x86-64"},
        "diff --profiles needs two profiles, got 1: give two of " + kProfiles},
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "3.2.2-i386"},
@@ -64,12 +81,15 @@ TEST(LocateTool, RefusedCommandLines) {
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86_64"},
        "unknown profile \"2.6.4-x86_64\": give " + kProfiles},
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "--limit", "3"},
-       "--limit and --tsv list the inputs of one pair of kinds; diff --profiles takes only -j N"},
+       "--limit, --tsv, --slice and --batch are for one pair of kinds; diff --profiles takes only --json and -j N"},
+      {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "--slice", "dck_sqrt:0:5"},
+       "--limit, --tsv, --slice and --batch are for one pair of kinds; diff --profiles takes only --json and -j N"},
+      {{"routes", "--json"}, "routes takes no option"},
       {{"sums", "3.2.2-x86-64", "2.6.4-x86-64"}, "sums takes one profile at most, not a second \"2.6.4-x86-64\""},
       {{"sums", "i386"}, "unknown profile \"i386\": give " + kProfiles},
       {{"sums", "-j", "0"}, "-j needs a whole number of workers from 1 to 4096, not \"0\""},
-      {{"sums", "--tsv", "x.tsv"}, "sums takes only -j N"},
-      {{"sums", "--fast"}, "unknown option \"--fast\": sums takes -j N"},
+      {{"sums", "--tsv", "x.tsv"}, "sums takes only --json and -j N"},
+      {{"sums", "--fast"}, "unknown option \"--fast\": sums takes --json and -j N"},
   };
   ExpectRefused(cases);
 }
@@ -122,13 +142,18 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
       {{"--help"}, "usage: velmora-locate routes\n", 0},
       {{"-h"}, "usage: velmora-locate routes\n", 0},
       // Asked for inside a subcommand, even one with a bad operand: the
-      // user wants the usage, not the complaint.
-      {{"diff", "-h"}, "usage: velmora-locate routes\n", 0},
-      {{"sums", "no-such-profile", "--help"}, "usage: velmora-locate routes\n", 0},
+      // user wants that subcommand's usage, not the complaint.
+      {{"routes", "--help"}, "usage: velmora-locate routes\nLists", 0},
+      {{"diff", "-h"}, "usage: velmora-locate diff KIND", 0},
+      {{"diff", "--profiles", "--help"}, "usage: velmora-locate diff KIND", 0},
+      {{"sums", "no-such-profile", "--help"}, "usage: velmora-locate sums ", 0},
+      {{"fingerprint", "--kinds", "dck_sqrt", "-h"}, "usage: velmora-locate fingerprint ", 0},
+      {{"dump", "--help"}, "usage: velmora-locate dump ", 0},
+      {{"narrow", "a.txt", "--help"}, "usage: velmora-locate narrow ", 0},
+      {{"report", "-h"}, "usage: velmora-locate report ", 0},
       {{"--version"}, version, 1},
       {{"routes", "--version"}, version, 1},
       {{"narrow", "a.txt", "--version"}, version, 1},
-      {{"fingerprint", "--kinds", "dck_sqrt", "-h"}, "usage: velmora-locate routes\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -140,11 +165,23 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
     }
     EXPECT_EQ(run.err, "");
   }
-  // The usage names every subcommand and option that the parser takes.
-  const std::string usage = RunTool({"--help"}).out;
-  for (const char* word : {"routes", "diff", "--profiles", "sums", "--limit", "--tsv", "-j", "--version",
-                           "fingerprint", "--kinds", "--slice", "dump", "--batch", "narrow", "report", "-o"})
-    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  // Each usage names every option that the parser takes of it.
+  const std::pair<const char*, std::vector<const char*>> words[] = {
+      {"", {"routes", "diff", "--profiles", "sums", "--limit", "--tsv", "-j", "--version", "fingerprint", "--kinds",
+            "--slice", "dump", "--batch", "narrow", "report", "-o", "--json", "--each"}},
+      {"diff", {"--profiles", "--slice", "--batch", "--limit", "--tsv FILE", "--tsv -", "--json", "-j"}},
+      {"sums", {"--json", "-j"}},
+      {"fingerprint", {"--kinds", "--slice", "-o", "-j"}},
+      {"dump", {"--batch", "-o"}},
+      {"narrow", {"--each", "--json"}},
+      {"report", {"-o"}},
+  };
+  for (const auto& [subcommand, options] : words) {
+    std::vector<std::string> args{"--help"};
+    if (*subcommand != '\0') args.insert(args.begin(), subcommand);
+    const std::string usage = RunTool(args).out;
+    for (const char* word : options) EXPECT_NE(usage.find(word), std::string::npos) << subcommand << " " << word;
+  }
 }
 
 TEST(LocateTool, AStoppedWalkShowsNoResult) {
