@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,6 +207,48 @@ TEST(LocateTool, AStoppedWalkShowsNoResult) {
     EXPECT_TRUE(run.out.starts_with("A: dck_sin@2.6.4-x86-64, route x87-sin-double: ")) << run.out;
     EXPECT_EQ(run.out.find("inputs differ"), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace velmora::locate
+
+namespace velmora::locate {
+namespace {
+
+// --tsv - writes to standard output exactly what --tsv FILE puts in FILE,
+// and nothing else; a FILE larger than the host's bound is named with its
+// size on standard error, after the walk.
+TEST(LocateTool, TsvToStandardOutputIsTheFileAndATsvFileOverTheBoundIsNamed) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("velmora_locate_tsv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "d.tsv").string();
+  const std::vector<std::string> pair{"diff", "dck_one_div_sqrt@2.6.4-x86-64", "dck_one_div_sqrt@3.2.2-x86-64",
+                                      "--batch", "dck_one_div_sqrt:0:1:0", "--tsv"};
+  LocateHost host;
+  host.largeTsvBytes = 100;
+  std::vector<std::string> toFile = pair;
+  toFile.push_back(path);
+  const ToolRun file = RunTool(toFile, host);
+  std::vector<std::string> toOut = pair;
+  toOut.push_back("-");
+  const ToolRun out = RunTool(toOut, host);
+
+  EXPECT_EQ(file.status, kExitDiffer);
+  EXPECT_EQ(out.status, kExitDiffer);
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(written.starts_with("input\tA\tB\tdistance\n00800001\t5EFFFFFF\t5F000000\t1\n")) << written.substr(0, 80);
+  EXPECT_EQ(out.out, written);
+  EXPECT_EQ(out.err, "");
+  // Every odd mantissa of the batch differs by one ulp (json_documents.py
+  // counts them by a plain loop): 1024 lines of 29 bytes under a header of
+  // 23, 29719 bytes.
+  EXPECT_EQ(written.size(), 29719u);
+  EXPECT_EQ(file.err, "velmora-locate: " + path + " is 29.7 kB (1024 lines)\n");
+  EXPECT_FALSE(std::filesystem::exists("-"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
