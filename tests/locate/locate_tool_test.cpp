@@ -244,8 +244,8 @@ TEST(LocateTool, TsvToStandardOutputIsTheFileAndATsvFileOverTheBoundIsNamed) {
   EXPECT_EQ(out.err, "");
   // Every odd mantissa of the batch differs by one ulp (json_documents.py
   // counts them by a plain loop): 1024 lines of 29 bytes under a header of
-  // 23, 29719 bytes.
-  EXPECT_EQ(written.size(), 29719u);
+  // 19, 29715 bytes.
+  EXPECT_EQ(written.size(), 29715u);
   EXPECT_EQ(file.err, "velmora-locate: " + path + " is 29.7 kB (1024 lines)\n");
   EXPECT_FALSE(std::filesystem::exists("-"));
   std::filesystem::remove_all(dir);
