@@ -9,6 +9,7 @@
 #include "locate/diff_report.h"
 #include "locate/fingerprint_engine.h"
 #include "locate/fingerprint_file.h"
+#include "locate/kind_cost.h"
 #include "locate/locate_tool.h"
 #include "locate/narrow_report.h"
 #include "locate/processor_identity.h"
@@ -73,7 +74,12 @@ ComparingEnd RunComparing(const FingerprintCommand& command, const ComparingRun&
   PrintRun printRun;
   printRun.workers = command.workers;
   printRun.shouldStop = run.shouldStop;
-  printRun.progress = [&progress](uint64_t done, uint64_t total) { progress.Update(done, total); };
+  printRun.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
+  if (run.progress) {
+    std::vector<CostedRoutes> routes;
+    for (const PrintJob& job : jobs) routes.push_back({job.range, job.formula});
+    printRun.costs = MeasureCosts(routes);
+  }
   const PrintResult result = RunPrints(jobs, printRun);
   progress.Clear();
   // The caller tells an interrupt from a closed output.

@@ -17,6 +17,7 @@
 
 #include "catalogue/catalogue.h"
 #include "locate/distance.h"
+#include "locate/progress_count.h"
 #include "routes/formula.h"
 
 namespace velmora::locate {
@@ -65,8 +66,9 @@ struct DiffRun {
   unsigned workers = 1;
   uint64_t limit = 20;            // per job
   DifferenceFile* tsv = nullptr;  // every difference of all jobs, walk order
+  std::vector<uint64_t> costs;    // per job, of a value (kind_cost.h); empty: every value alike
   std::function<bool()> shouldStop;
-  std::function<void(uint64_t done, uint64_t total)> progress;
+  std::function<void(const ProgressCount&)> progress;
 };
 
 struct DiffResult {

@@ -16,6 +16,7 @@
 #include "locate/diff_json.h"
 #include "locate/difference_file.h"
 #include "locate/help_text.h"
+#include "locate/kind_cost.h"
 #include "locate/kind_results.h"
 #include "locate/processor_identity.h"
 #include "locate/progress_line.h"
@@ -45,6 +46,9 @@ std::string SizeText(uint64_t bytes) {
   std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", size, units[unit]);
   return text;
 }
+
+// The cost of a kind without a route: nothing is walked.
+void Nothing(uint32_t*, uint32_t, const float*) {}
 
 uint64_t DifferingKinds(const DiffResult& result) {
   uint64_t n = 0;
@@ -265,7 +269,12 @@ class Tool {
     SumsRun run;
     run.workers = sums.workers;
     run.shouldStop = [this] { return stopper_.ShouldStop(); };
-    run.progress = [&progress](uint64_t done, uint64_t total) { progress.Update(done, total); };
+    run.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
+    if (host_.progress) {
+      std::vector<CostedRoutes> routes;
+      for (const CheckPlan& plan : plans) routes.push_back({plan.range, plan.formula == nullptr ? Nothing : plan.formula});
+      run.costs = MeasureCosts(routes);
+    }
     size_t emitted = 0;
     run.emit = [&](size_t, const std::string& block) {
       ++emitted;
@@ -309,7 +318,12 @@ class Tool {
     run.limit = limit;
     run.tsv = tsv;
     run.shouldStop = [this] { return stopper_.ShouldStop(); };
-    run.progress = [&progress](uint64_t done, uint64_t total) { progress.Update(done, total); };
+    run.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
+    if (host_.progress) {
+      std::vector<CostedRoutes> routes;
+      for (const DiffJob& job : jobs) routes.push_back({job.range, job.a, job.b});
+      run.costs = MeasureCosts(routes);
+    }
     return RunDiffs(jobs, run);
   }
 
