@@ -77,7 +77,7 @@ ComparingEnd RunComparing(const FingerprintCommand& command, const ComparingRun&
   printRun.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
   if (run.progress) {
     std::vector<CostedRoutes> routes;
-    for (const PrintJob& job : jobs) routes.push_back({job.range, job.formula});
+    for (const PrintJob& job : jobs) routes.push_back({job.range, job.formula, nullptr, true});
     printRun.costs = MeasureCosts(routes);
   }
   const PrintResult result = RunPrints(jobs, printRun);

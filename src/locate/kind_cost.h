@@ -14,10 +14,16 @@
 
 namespace velmora::locate {
 
+// The work of one value as the engine does it: the fill, the route (diff:
+// two routes and the compare), and the digest of the results where the
+// engine takes one (fingerprint, sums). A cheap route's time is mostly the
+// engine's own: leaving that out would weigh a multiplication at a tenth of
+// what it takes.
 struct CostedRoutes {
   CheckRange range;  // as the catalogue has it
   FormulaFn a;
-  FormulaFn b = nullptr;  // diff runs two routes over each value
+  FormulaFn b = nullptr;  // diff runs two routes over each value and compares
+  bool digest = false;
 };
 
 // Picoseconds per value, one per entry, each at least 1. Runs on a worker of

@@ -272,7 +272,7 @@ class Tool {
     run.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
     if (host_.progress) {
       std::vector<CostedRoutes> routes;
-      for (const CheckPlan& plan : plans) routes.push_back({plan.range, plan.formula == nullptr ? Nothing : plan.formula});
+      for (const CheckPlan& plan : plans) routes.push_back({plan.range, plan.formula == nullptr ? Nothing : plan.formula, nullptr, true});
       run.costs = MeasureCosts(routes);
     }
     size_t emitted = 0;

@@ -6,14 +6,17 @@ one-div-sqrt: dck_one_div_sqrt@2.6.4-x86-64 against @3.2.2-x86-64 differs
   program sharing no code with velmora; the count is pinned in
   tests/CMakeLists.txt and held to the generator's by the test
   reference_one_div_sqrt_count), every one of them by one ulp, and -j 1
-  prints byte for byte what -j N prints.
+  prints byte for byte what -j N prints; diff --profiles --json of the two
+  profiles, parsed back, holds the same count for the kind.
 sums: the checksums of the processor-independent kinds of the 3.2.2 x86-64
   profile equal reference/checksums.tsv, and velmora-compare --reference
   reads the output as a run of velmora. One profile: the whole runs already
   hold every profile's checksums to the reference, and the route sweeps
-  every route on worker threads; this shows the engine and its output."""
+  every route on worker threads; this shows the engine and its output.
+  sums --json, parsed back, holds the same checksums."""
 
 import argparse
+import json
 import os
 import pathlib
 import re
@@ -50,6 +53,19 @@ def one_div_sqrt(args):
     listed = [line for line in lines if re.match(r"0x[0-9A-F]{8} ", line)]
     if len(listed) != 1000 or any(not line.endswith(" 1") for line in listed):
         failures.append(f"{len(listed)} listed inputs, or one not 1 ulp apart")
+    done = subprocess.run([args.locate, "diff", "--profiles", "2.6.4-x86-64", "3.2.2-x86-64", "--json"],
+                          capture_output=True, timeout=1700)
+    try:
+        doc = json.loads(done.stdout.decode())
+        kinds = {k["kind"]: k for k in doc["kinds"]}
+        row = kinds["dck_one_div_sqrt"]
+        if done.returncode != 1 or row["differing"] != count or row["largest_distance"] != 1 \
+                or row["values"] != 254 * 2**23 or doc["differing"] < count:
+            failures.append(f"diff --profiles --json: status {done.returncode}, dck_one_div_sqrt {row}")
+        if sorted(doc["not_compared"]) != ["dck_sse_one_div_sqrt", "dck_sse_rsqrtps"]:
+            failures.append(f"diff --profiles --json: not compared {doc['not_compared']}")
+    except (ValueError, KeyError) as error:
+        failures.append(f"diff --profiles --json: {error!r}: {done.stdout[:200]!r}")
     for failure in failures:
         print("FAILED:", failure)
     print(f"{count} inputs differ, as the reference generator counts" if not failures else "")
@@ -96,6 +112,17 @@ def sums(args):
             failures.append(f"velmora-compare --reference on sums {profile}: status {seen.returncode}\n"
                             + seen.stdout.decode() + seen.stderr.decode())
         print(f"sums {profile}: {compared} reference checksums compared")
+        done = subprocess.run([args.locate, "sums", profile, "--json"], capture_output=True, timeout=1700)
+        try:
+            doc = json.loads(done.stdout.decode())
+            got = {k["kind"]: k["checksum"] for k in doc["kinds"]}
+            if done.returncode != 0 or doc["profile"] != profile or list(got) != [n for n, _ in velmora_output.RUN_LIST]:
+                failures.append(f"sums {profile} --json: status {done.returncode}, {list(got)}")
+            for kind, checksum in expected.items():
+                if kind in got and got[kind] != checksum:
+                    failures.append(f"sums {profile} --json: {kind} {got[kind]}, reference {checksum}")
+        except (ValueError, KeyError) as error:
+            failures.append(f"sums {profile} --json: {error!r}: {done.stdout[:200]!r}")
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0
