@@ -237,8 +237,12 @@ TEST(LocateTool, TsvToStandardOutputIsTheFileAndATsvFileOverTheBoundIsNamed) {
 
   EXPECT_EQ(file.status, kExitDiffer);
   EXPECT_EQ(out.status, kExitDiffer);
-  std::ifstream in(path, std::ios::binary);
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string written;
+  {
+    // Closed before the folder goes: Windows keeps an open file.
+    std::ifstream in(path, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   EXPECT_TRUE(written.starts_with("input\tA\tB\tdistance\n00800001\t5EFFFFFF\t5F000000\t1\n")) << written.substr(0, 80);
   EXPECT_EQ(out.out, written);
   EXPECT_EQ(out.err, "");
