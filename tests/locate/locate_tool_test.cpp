@@ -207,6 +207,13 @@ TEST(LocateTool, AStoppedWalkShowsNoResult) {
     EXPECT_TRUE(run.out.starts_with("A: dck_sin@2.6.4-x86-64, route x87-sin-double: ")) << run.out;
     EXPECT_EQ(run.out.find("inputs differ"), std::string::npos);
   }
+  // --tsv -: what went out cannot be taken back, so the line says so.
+  LocateHost host;
+  host.stopRequested = [] { return StopReason::kInterrupt; };
+  const ToolRun run = RunTool({"diff", "dck_sin@2.6.4-x86-64", "dck_sin@3.2.2-x86-64", "-j", "1", "--tsv", "-"}, host);
+  EXPECT_EQ(run.status, kExitInterrupted);
+  EXPECT_EQ(run.err, "velmora-locate: interrupted; stopped before the end; the lines on standard output are cut off\n");
+  EXPECT_TRUE(run.out.starts_with("input\tA\tB\tdistance\n")) << run.out.substr(0, 80);
 }
 
 }  // namespace
