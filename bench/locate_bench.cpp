@@ -90,7 +90,7 @@ DiffJob JobOf(const Pair& pair) {
     range.LastLimit = 0;
   }
   return {range, RouteFor(pair.kind, pair.a)->formula, RouteFor(pair.kind, pair.b)->formula,
-          locate::ResultTypeOf(pair.kind)};
+          locate::ResultTypeOf(pair.kind), std::nullopt};
 }
 
 uint64_t Walk(const DiffJob& job, unsigned workers) {

@@ -24,7 +24,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/report.png DESTINATION share/doc/velmor
 set(VELMORA_MAN_PAGES
   "velmora|are single-precision float results bit-for-bit reproducible?|${PROJECT_SOURCE_DIR}/cmake/man/velmora.txt|"
   "velmora-compare|compare the checksums of saved velmora outputs|${PROJECT_SOURCE_DIR}/src/compare/compare_tool.cpp|kUsage"
-  "velmora-locate|find the inputs where two routes of a kind differ, and which machines differ where|${PROJECT_SOURCE_DIR}/src/locate/locate_tool.cpp|kUsage")
+  "velmora-locate|find the inputs where two routes of a kind differ, and which machines differ where|${PROJECT_SOURCE_DIR}/src/locate/help_text.cpp|kLocateHelp")
 set(_man_outputs "")
 foreach(entry IN LISTS VELMORA_MAN_PAGES)
   string(REPLACE "|" ";" fields "${entry}")

@@ -71,6 +71,9 @@ struct Options {
   std::optional<std::string> workers;
   std::optional<std::string> limit;
   std::optional<std::string> tsv;
+  std::optional<std::string> slice;
+  std::optional<std::string> batch;
+  bool json = false;
   bool profiles = false;
   bool help = false;
   bool version = false;
@@ -97,11 +100,19 @@ Options SplitOptions(const std::vector<std::string>& args, std::string_view subc
     } else if (arg == "--tsv" || arg.starts_with("--tsv=")) {
       options.tsv = valueOf(i, "--tsv", "a file name");
       if (options.tsv->empty()) throw UsageError("--tsv needs a file name");
+    } else if (arg == "--slice" || arg.starts_with("--slice=")) {
+      options.slice = valueOf(i, "--slice", "a slice KIND:S:E");
+    } else if (arg == "--batch" || arg.starts_with("--batch=")) {
+      options.batch = valueOf(i, "--batch", "a batch KIND:S:E:B");
+    } else if (arg == "--json") {
+      options.json = true;
     } else if (arg == "--profiles") {
       options.profiles = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      const std::string allowed = subcommand == "diff" ? "diff takes --limit N, --tsv FILE, -j N and --profiles"
-                                  : subcommand == "sums" ? "sums takes -j N"
+      const std::string allowed = subcommand == "diff"
+                                      ? "diff takes --slice KIND:S:E, --batch KIND:S:E:B, --limit N, --tsv FILE, "
+                                        "--json, -j N and --profiles"
+                                  : subcommand == "sums" ? "sums takes --json and -j N"
                                                          : "routes takes no option";
       throw UsageError("unknown option " + Quoted(arg) + ": " + allowed);
     } else {
@@ -139,18 +150,48 @@ DiffCommand ParseDiff(const Options& options, unsigned workers) {
     diff.limit = *n;
   }
   diff.tsv = options.tsv;
+  if (diff.tsv && *diff.tsv == "-" && options.json)
+    throw UsageError("--tsv - and --json both write to standard output; give --tsv a file name");
+  diff.json = options.json;
+  if (options.slice && options.batch) throw UsageError("--batch names its slice; give --slice or --batch, not both");
+  if (options.slice || options.batch) {
+    const std::string& given = options.slice ? *options.slice : *options.batch;
+    SliceName slice;
+    if (options.slice) {
+      const auto name = ParseSliceName(given);
+      if (!name)
+        throw UsageError("--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not " + Quoted(given));
+      if (const std::string problem = SliceProblem(*name); !problem.empty()) throw UsageError(problem);
+      slice = *name;
+    } else {
+      const auto name = ParseBatchName(given);
+      if (!name)
+        throw UsageError("--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not " + Quoted(given));
+      if (const std::string problem = BatchProblem(*name); !problem.empty()) throw UsageError(problem);
+      slice = name->slice;
+      diff.batch = name->batch;
+    }
+    // The two sides walk the same range, so either kind names the slice;
+    // any other kind is a slip.
+    if (slice.kind != diff.a.kind && slice.kind != diff.b.kind)
+      throw UsageError(std::string(options.slice ? "--slice" : "--batch") + " names " +
+                       std::string(KindName(slice.kind)) + ", but diff compares " + SideName(diff.a) + " and " +
+                       SideName(diff.b));
+    diff.slice = slice;
+  }
   diff.workers = workers;
   return diff;
 }
 
 ProfilesCommand ParseProfiles(const Options& options, unsigned workers) {
-  if (options.limit || options.tsv)
-    throw UsageError("--limit and --tsv list the inputs of one pair of kinds; diff --profiles takes only -j N");
+  if (options.limit || options.tsv || options.slice || options.batch)
+    throw UsageError("--limit, --tsv, --slice and --batch are for one pair of kinds; diff --profiles takes only --json "
+                     "and -j N");
   const auto& operands = options.operands;
   if (operands.size() != 2)
     throw UsageError("diff --profiles needs two profiles, got " + std::to_string(operands.size()) + ": give two of " +
                      ProfileChoices());
-  return {ParseProfile(operands[0], ""), ParseProfile(operands[1], ""), workers};
+  return {ParseProfile(operands[0], ""), ParseProfile(operands[1], ""), options.json, workers};
 }
 
 }  // namespace
@@ -204,21 +245,23 @@ Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultW
     throw UsageError("unknown subcommand " + Quoted(subcommand) + ": give " + std::string(kSubcommands));
 
   const Options options = SplitOptions(args, subcommand);
-  if (options.help) return HelpCommand{};
+  if (options.help) return HelpCommand{subcommand};
   if (options.version) return VersionCommand{};
   if (subcommand == "routes") {
     if (!options.operands.empty()) throw UsageError("routes takes no operand, not " + Quoted(options.operands[0]));
-    if (options.workers || options.limit || options.tsv || options.profiles)
+    if (options.workers || options.limit || options.tsv || options.profiles || options.slice || options.batch ||
+        options.json)
       throw UsageError("routes takes no option");
     return RoutesCommand{};
   }
   const unsigned workers = Workers(options, defaultWorkers);
   if (subcommand == "sums") {
-    if (options.limit || options.tsv || options.profiles) throw UsageError("sums takes only -j N");
+    if (options.limit || options.tsv || options.profiles || options.slice || options.batch)
+      throw UsageError("sums takes only --json and -j N");
     if (options.operands.size() > 1)
       throw UsageError("sums takes one profile at most, not a second " + Quoted(options.operands[1]));
     const Profile profile = options.operands.empty() ? kBuildProfile : ParseProfile(options.operands[0], "");
-    return SumsCommand{profile, workers};
+    return SumsCommand{profile, options.json, workers};
   }
   if (options.profiles) return ParseProfiles(options, workers);
   return ParseDiff(options, workers);

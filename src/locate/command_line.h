@@ -1,11 +1,13 @@
 // velmora-locate's command line:
 //   routes
-//   diff A B [--limit N] [--tsv FILE] [-j N]      A, B: KIND[@PROFILE]
-//   diff --profiles P Q [-j N]
-//   sums [PROFILE] [-j N]
+//   diff A B [--slice KIND:S:E | --batch KIND:S:E:B] [--limit N] [--tsv FILE|-] [--json] [-j N]
+//                                                  A, B: KIND[@PROFILE]
+//   diff --profiles P Q [--json] [-j N]
+//   sums [PROFILE] [--json] [-j N]
 //   fingerprint, dump, narrow, report (fingerprint_command_line.h)
-//   --help
+//   [SUBCOMMAND] --help
 //   --version
+// The help texts are in help_text.cpp.
 #pragma once
 
 #include <cstdint>
@@ -38,23 +40,31 @@ struct Side {
   const Route* route;  // never null
 };
 
-struct HelpCommand {};
+struct HelpCommand {
+  std::string subcommand;  // empty: the whole program's help
+};
 struct VersionCommand {};
 struct RoutesCommand {};
 struct DiffCommand {
   Side a;
   Side b;
   uint64_t limit = 20;
-  std::optional<std::string> tsv;
+  std::optional<std::string> tsv;  // "-": standard output, instead of the report
+  // Only this slice, or only this batch of it, instead of the whole range.
+  std::optional<SliceName> slice;
+  std::optional<uint32_t> batch;
+  bool json = false;
   unsigned workers = 1;
 };
 struct ProfilesCommand {
   Profile a;
   Profile b;
+  bool json = false;
   unsigned workers = 1;
 };
 struct SumsCommand {
   Profile profile;
+  bool json = false;
   unsigned workers = 1;
 };
 using Command = std::variant<HelpCommand, VersionCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand,

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
 #include "locate/diff_report.h"
 #include "locate/fingerprint_engine.h"
 #include "locate/fingerprint_file.h"
+#include "locate/kind_cost.h"
 #include "locate/locate_tool.h"
 #include "locate/narrow_report.h"
 #include "locate/processor_identity.h"
@@ -72,7 +74,12 @@ ComparingEnd RunComparing(const FingerprintCommand& command, const ComparingRun&
   PrintRun printRun;
   printRun.workers = command.workers;
   printRun.shouldStop = run.shouldStop;
-  printRun.progress = [&progress](uint64_t done, uint64_t total) { progress.Update(done, total); };
+  printRun.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
+  if (run.progress) {
+    std::vector<CostedRoutes> routes;
+    for (const PrintJob& job : jobs) routes.push_back({job.range, job.formula, nullptr, true});
+    printRun.costs = MeasureCosts(routes);
+  }
   const PrintResult result = RunPrints(jobs, printRun);
   progress.Clear();
   // The caller tells an interrupt from a closed output.
@@ -107,9 +114,18 @@ ComparingEnd RunComparing(const DumpCommand& command, const ComparingRun& run) {
 
 ComparingEnd RunComparing(const NarrowCommand& command, const ComparingRun& run) {
   try {
-    const PrintFile a = ReadPrintFile(ReadWholeFile(command.a), command.a);
-    const PrintFile b = ReadPrintFile(ReadWholeFile(command.b), command.b);
-    const NarrowOutcome outcome = Narrow({a, command.a}, {b, command.b});
+    // One file under two names says nothing about two machines; most
+    // likely the second name was meant to be the other side's file.
+    std::error_code error;
+    if (std::filesystem::equivalent(command.a, command.b, error) && !error)
+      return {kExitUsage, command.a + " and " + command.b +
+                              " are the same file: narrow compares the files of two machines (or two runs)"};
+    const std::string textA = ReadWholeFile(command.a);
+    const std::string textB = ReadWholeFile(command.b);
+    const PrintFile a = ReadPrintFile(textA, command.a);
+    const PrintFile b = ReadPrintFile(textB, command.b);
+    const NarrowOptions options{command.each, command.json, textA == textB};
+    const NarrowOutcome outcome = Narrow({a, command.a}, {b, command.b}, options);
     const ComparingEnd end = Deliver(outcome.text, std::nullopt, run);
     if (end.status != kExitSame) return end;
     return {outcome.differ ? kExitDiffer : kExitSame, {}};

@@ -32,6 +32,7 @@ struct alignas(64) Worker {
   uint32_t b[BatchSize];
   float ones[4];
   alignas(64) std::atomic<uint64_t> valuesDone{0};
+  std::atomic<uint64_t> workDone{0};
 };
 
 class Engine {
@@ -39,8 +40,14 @@ class Engine {
   Engine(std::span<const DiffJob> jobs, const DiffRun& run) : jobs_(jobs), run_(run), listFull_(jobs.size()) {
     for (const DiffJob& job : jobs) {
       walked_.push_back(WalkedRange(job.range));
-      AppendSlices(static_cast<size_t>(&job - jobs.data()), walked_.back(), slices_);
-      total_ += ValuesWalked(job.range);
+      const size_t index = static_cast<size_t>(&job - jobs.data());
+      const uint64_t values = job.only ? ValuesWalked(job.range, *job.only) : ValuesWalked(job.range);
+      if (job.only)
+        slices_.push_back({index, job.only->exponent, job.only->sign});
+      else
+        AppendSlices(index, walked_.back(), slices_);
+      total_ += values;
+      totalWork_ += values * Cost(index);
     }
     results_.resize(slices_.size());
     for (auto& full : listFull_) full.store(run.limit == 0);
@@ -65,18 +72,23 @@ class Engine {
     work.merge = [this, &result](size_t item) { Merge(item, result.outcomes[slices_[item].job]); };
     work.shouldStop = run_.shouldStop;
     work.tick = [this] {
-      if (run_.progress) run_.progress(ValuesDone(), total_);
+      if (run_.progress) run_.progress(Done());
     };
     result.complete = RunPool(work) == PoolEnd::kDone;
-    if (result.complete && run_.progress) run_.progress(total_, total_);
+    if (result.complete && run_.progress) run_.progress({total_, total_, totalWork_, totalWork_});
     return result;
   }
 
  private:
-  uint64_t ValuesDone() const {
-    uint64_t done = 0;
-    for (const auto& worker : workers_) done += worker->valuesDone.load(std::memory_order_relaxed);
-    return done;
+  uint64_t Cost(size_t job) const { return job < run_.costs.size() ? run_.costs[job] : 1; }
+
+  ProgressCount Done() const {
+    ProgressCount count{0, total_, 0, totalWork_};
+    for (const auto& worker : workers_) {
+      count.values += worker->valuesDone.load(std::memory_order_relaxed);
+      count.work += worker->workDone.load(std::memory_order_relaxed);
+    }
+    return count;
   }
 
   bool WalkSlice(size_t item, Worker& worker, const std::atomic<bool>& stop) {
@@ -89,9 +101,13 @@ class Engine {
     if (run_.tsv != nullptr) lines.emplace(*run_.tsv, item);
     const std::atomic<bool>& listFull = listFull_[ref.job];
     const uint64_t limit = run_.limit;
+    const uint64_t cost = Cost(ref.job);
+    const std::optional<uint32_t> onlyBatch = job.only ? job.only->batch : std::nullopt;
+    uint32_t batch = 0;
 
     const bool walkedAll = locate::WalkSlice(walked, ref.exponent, ref.sign, [&](uint32_t done, uint32_t h) {
       if (stop.load(std::memory_order_relaxed)) return false;
+      if (onlyBatch && batch++ != *onlyBatch) return true;
       const uint32_t high = (ref.exponent << 23) | (ref.sign << 31);
       FillBatch(worker.a, high, done, h);
       std::memcpy(worker.b, worker.a, static_cast<size_t>(h) * 4);
@@ -124,6 +140,7 @@ class Engine {
 
       out.values += h;
       worker.valuesDone.store(worker.valuesDone.load(std::memory_order_relaxed) + h, std::memory_order_relaxed);
+      worker.workDone.store(worker.workDone.load(std::memory_order_relaxed) + h * cost, std::memory_order_relaxed);
       return true;
     });
     if (!walkedAll) return false;
@@ -158,6 +175,7 @@ class Engine {
   std::vector<std::atomic<bool>> listFull_;  // by job: the merged list has `limit` entries
   std::vector<std::unique_ptr<Worker>> workers_;
   uint64_t total_ = 0;
+  uint64_t totalWork_ = 0;
 };
 
 }  // namespace
@@ -169,6 +187,15 @@ uint64_t ValuesWalked(const CheckRange& range) {
     return true;
   });
   return values;
+}
+
+uint32_t FirstMantissa(const DiffScope& scope) { return scope.batch ? *scope.batch * BatchSize : 0; }
+
+uint32_t ValuesWalked(const CheckRange& range, const DiffScope& scope) {
+  const uint32_t values = SliceValues(WalkedRange(range), scope.exponent);
+  if (!scope.batch) return values;
+  const uint32_t start = FirstMantissa(scope);
+  return values - start < BatchSize ? values - start : BatchSize;
 }
 
 DiffResult RunDiffs(std::span<const DiffJob> jobs, const DiffRun& run) {

@@ -11,22 +11,32 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "locate/distance.h"
+#include "locate/progress_count.h"
 #include "routes/formula.h"
 
 namespace velmora::locate {
 
 class DifferenceFile;
 
+// A part of a walk: one slice, or one batch of it (from 0).
+struct DiffScope {
+  uint32_t exponent;
+  uint32_t sign;
+  std::optional<uint32_t> batch;
+};
+
 struct DiffJob {
   CheckRange range;  // as the catalogue has it (WalkedRange is applied here)
   FormulaFn a;
   FormulaFn b;
   ResultType distanceType;
+  std::optional<DiffScope> only;  // must lie in the walk; none: the whole range
 };
 
 struct Difference {
@@ -56,8 +66,9 @@ struct DiffRun {
   unsigned workers = 1;
   uint64_t limit = 20;            // per job
   DifferenceFile* tsv = nullptr;  // every difference of all jobs, walk order
+  std::vector<uint64_t> costs;    // per job, of a value (kind_cost.h); empty: every value alike
   std::function<bool()> shouldStop;
-  std::function<void(uint64_t done, uint64_t total)> progress;
+  std::function<void(const ProgressCount&)> progress;
 };
 
 struct DiffResult {
@@ -69,5 +80,8 @@ DiffResult RunDiffs(std::span<const DiffJob> jobs, const DiffRun& run);
 
 // The number of values velmora's walk of the range visits (M).
 uint64_t ValuesWalked(const CheckRange& range);
+// Of the scope alone, and the first of its mantissas.
+uint32_t ValuesWalked(const CheckRange& range, const DiffScope& scope);
+uint32_t FirstMantissa(const DiffScope& scope);
 
 }  // namespace velmora::locate

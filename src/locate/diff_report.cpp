@@ -66,9 +66,17 @@ std::string RangeText(const CheckRange& catalogued) {
   return text;
 }
 
-std::string DiffHeader(const Side& a, const Side& b, const std::string& processorLine) {
+std::string ScopeText(TDeterministicCheckKind kind, const DiffScope& scope) {
+  const uint32_t values = ValuesWalked(Range(kind), scope);
+  const uint32_t first = (scope.sign << 31) | (scope.exponent << 23) | FirstMantissa(scope);
+  return "inputs 0x" + Hex8(first) + " to 0x" + Hex8(first + values - 1) + ", " + std::to_string(values) + " values";
+}
+
+std::string DiffHeader(const Side& a, const Side& b, const std::string& processorLine,
+                       const std::optional<DiffScope>& scope, const std::string& scopeName) {
   std::string text = SideLine('A', a) + SideLine('B', b);
   text += "range: " + RangeText(Range(a.kind)) + "\n";
+  if (scope) text += "walked: only " + scopeName + ", " + ScopeText(a.kind, *scope) + "\n";
   text += DistanceTypeOf(a.kind, b.kind) == ResultType::kInteger
               ? "results: 32-bit integers; distance |A - B|\n"
               : "results: singles; distance in ulps (the two as integers ordered like the floats)\n";

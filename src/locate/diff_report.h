@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -21,7 +22,13 @@ std::string ToolBuildText();
 // exponent 128): inputs 0x00800000 to 0x40490FDA, 1069551579 values"
 std::string RangeText(const CheckRange& range);
 
-std::string DiffHeader(const Side& a, const Side& b, const std::string& processorLine);
+// `scope`: the part of the range a --slice or --batch walks, named as the
+// command line has it ("slice dck_sqrt:0:5", "batch dck_sqrt:0:5:3").
+std::string DiffHeader(const Side& a, const Side& b, const std::string& processorLine,
+                       const std::optional<DiffScope>& scope = std::nullopt, const std::string& scopeName = {});
+
+// "inputs 0x02800000 to 0x02FFFFFF, 8388608 values"
+std::string ScopeText(TDeterministicCheckKind kind, const DiffScope& scope);
 
 struct BodyTypes {
   ResultType a;

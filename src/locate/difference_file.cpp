@@ -1,6 +1,9 @@
 #include "locate/difference_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <ostream>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -11,8 +14,21 @@ namespace velmora::locate {
 namespace {
 
 constexpr size_t kSpillBytes = 1u << 16;
+constexpr const char* kHeader = "input\tA\tB\tdistance\n";
 
 std::string Reason() { return std::strerror(errno); }
+
+// A name for the parts of a run to a stream that no other run takes at the
+// same time: the clock's ticks and an address of this run.
+std::string StreamPartsBase(const void* self) {
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) folder = ".";
+  return (folder / ("velmora-locate-tsv-" + std::to_string(ticks) + "-" +
+                    std::to_string(reinterpret_cast<uintptr_t>(self) % 1000003)))
+      .string();
+}
 
 }  // namespace
 
@@ -25,14 +41,30 @@ DifferenceFile::DifferenceFile(std::string path) : path_(std::move(path)), incom
   // Binary: the same bytes, LF line ends, on Windows as on Linux.
   out_ = std::fopen(incomplete_.c_str(), "wb");
   if (out_ == nullptr) throw FileError("cannot create " + incomplete_ + ": " + Reason());
-  if (std::fputs("input\tA\tB\tdistance\n", out_) < 0) throw FileError("cannot write " + incomplete_ + ": " + Reason());
+  Write(kHeader, std::strlen(kHeader));
+}
+
+DifferenceFile::DifferenceFile(std::ostream& out) : incomplete_(StreamPartsBase(this)), stream_(&out) {
+  Write(kHeader, std::strlen(kHeader));
+}
+
+void DifferenceFile::Write(const char* data, size_t n) {
+  if (stream_ != nullptr) {
+    stream_->write(data, static_cast<std::streamsize>(n));
+    if (!*stream_) throw FileError("cannot write to standard output");
+  } else if (std::fwrite(data, 1, n, out_) != n) {
+    throw FileError("cannot write " + incomplete_ + ": " + Reason());
+  }
+  bytes_ += n;
+  for (size_t i = 0; i < n; ++i) lines_ += data[i] == '\n';
 }
 
 DifferenceFile::~DifferenceFile() {
-  if (committed_) return;
-  if (out_ != nullptr) std::fclose(out_);
   std::error_code ignored;
-  std::filesystem::remove(incomplete_, ignored);
+  if (!committed_ && stream_ == nullptr) {
+    if (out_ != nullptr) std::fclose(out_);
+    std::filesystem::remove(incomplete_, ignored);
+  }
   const size_t end = partsEnd_.load();
   for (size_t slice = 0; slice < end; ++slice) std::filesystem::remove(PartPath(slice), ignored);
 }
@@ -89,21 +121,31 @@ void DifferenceFile::AppendPart(size_t slice) {
   const std::string path = PartPath(slice);
   std::FILE* part = std::fopen(path.c_str(), "rb");
   if (part == nullptr) throw FileError("cannot read " + path + ": " + Reason());
-  char buffer[1 << 16];
-  bool ok = true;
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, part);
-    if (n != 0 && std::fwrite(buffer, 1, n, out_) != n) ok = false;
-    if (n < sizeof buffer || !ok) break;
+  std::string buffer(1 << 16, '\0');
+  try {
+    for (;;) {
+      const size_t n = std::fread(buffer.data(), 1, buffer.size(), part);
+      if (n != 0) Write(buffer.data(), n);
+      if (n < buffer.size()) break;
+    }
+  } catch (const FileError&) {
+    std::fclose(part);
+    std::remove(path.c_str());
+    throw;
   }
   const bool readFailed = std::ferror(part) != 0;
   std::fclose(part);
   std::remove(path.c_str());
   if (readFailed) throw FileError("cannot read " + path + ": " + Reason());
-  if (!ok) throw FileError("cannot write " + incomplete_ + ": " + Reason());
 }
 
 void DifferenceFile::Commit() {
+  if (stream_ != nullptr) {
+    stream_->flush();
+    if (!*stream_) throw FileError("cannot write to standard output");
+    committed_ = true;
+    return;
+  }
   const int closed = std::fclose(out_);
   out_ = nullptr;
   if (closed != 0) throw FileError("cannot write " + incomplete_ + ": " + Reason());

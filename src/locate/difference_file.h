@@ -10,12 +10,18 @@
 // its own, FILE.incomplete.<slice>, which the calling thread copies into
 // place, in slice order, and removes. A file that is left unfinished (the
 // user stopped the walk, a write failed) is removed with its parts.
+//
+// To a stream (--tsv -) the lines go straight out in slice order, the parts
+// kept in the system's temporary folder meanwhile; what was written cannot
+// be taken back there, so a stopped walk leaves a cut-off stream, and the
+// caller says so.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +39,8 @@ class DifferenceFile {
  public:
   // Creates FILE.incomplete with its header; throws FileError.
   explicit DifferenceFile(std::string path);
+  // The lines to `out`, the header first; throws FileError.
+  explicit DifferenceFile(std::ostream& out);
   ~DifferenceFile();
   DifferenceFile(const DifferenceFile&) = delete;
   DifferenceFile& operator=(const DifferenceFile&) = delete;
@@ -64,15 +72,24 @@ class DifferenceFile {
   void AppendPart(size_t slice);
 
   // Closes FILE.incomplete and renames it to FILE, replacing an older FILE.
+  // To a stream: flushes it (FileError when the stream failed).
   void Commit();
+
+  // What has gone into the file (or the stream) so far.
+  uint64_t Bytes() const { return bytes_; }
+  uint64_t Lines() const { return lines_; }
 
  private:
   std::string PartPath(size_t slice) const;
   void NotePart(size_t slice);
+  void Write(const char* data, size_t n);
 
   std::string path_;
-  std::string incomplete_;
+  std::string incomplete_;  // the file's temporary name; to a stream, where the parts are named after
   std::FILE* out_ = nullptr;
+  std::ostream* stream_ = nullptr;
+  uint64_t bytes_ = 0;
+  uint64_t lines_ = 0;
   bool committed_ = false;
   // One past the highest slice that has had a part file: what an unfinished
   // file removes. Raised by the workers.

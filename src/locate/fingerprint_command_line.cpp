@@ -18,6 +18,8 @@ struct Options {
   std::optional<std::string> kinds;
   std::optional<std::string> slice;
   std::optional<std::string> batch;
+  bool each = false;
+  bool json = false;
 };
 
 // What each subcommand takes, for the message about one it does not.
@@ -25,7 +27,7 @@ std::string Takes(std::string_view subcommand) {
   if (subcommand == "fingerprint") return "fingerprint takes --kinds K,K,..., --slice KIND:S:E, -o FILE and -j N";
   if (subcommand == "dump") return "dump takes --batch KIND:S:E:B and -o FILE";
   if (subcommand == "report") return "report takes -o FILE";
-  return "narrow takes no option";
+  return "narrow takes --each and --json";
 }
 
 Options SplitOptions(const std::vector<std::string>& args) {
@@ -43,6 +45,10 @@ Options SplitOptions(const std::vector<std::string>& args) {
                          {"--batch", "a batch KIND:S:E:B", &Options::batch}};
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (subcommand == "narrow" && (arg == "--each" || arg == "--json")) {
+      (arg == "--each" ? options.each : options.json) = true;
+      continue;
+    }
     const Known* option = nullptr;
     std::string value;
     for (const Known& k : known) {
@@ -171,7 +177,7 @@ NarrowCommand ParseNarrow(const std::vector<std::string>& args) {
     Refuse(given, name, "narrow");
   if (options.operands.size() != 2)
     throw UsageError("narrow needs two files, got " + std::to_string(options.operands.size()));
-  return {options.operands[0], options.operands[1]};
+  return {options.operands[0], options.operands[1], options.each, options.json};
 }
 
 ReportCommand ParseReport(const std::vector<std::string>& args) {
@@ -187,7 +193,7 @@ ReportCommand ParseReport(const std::vector<std::string>& args) {
 
 Command ParseComparing(const std::vector<std::string>& args, unsigned defaultWorkers) {
   for (const std::string& arg : args) {
-    if (arg == "-h" || arg == "--help") return HelpCommand{};
+    if (arg == "-h" || arg == "--help") return HelpCommand{args[0]};
     if (arg == "--version") return VersionCommand{};
   }
   const std::string& subcommand = args[0];

@@ -2,7 +2,7 @@
 //   fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [-j N]
 //   fingerprint [PROFILE] --slice KIND:S:E [-o FILE]
 //   dump [PROFILE] --batch KIND:S:E:B [-o FILE]
-//   narrow FILE FILE
+//   narrow FILE FILE [--each] [--json]
 //   report FILE FILE [FILE...] -o FILE
 #pragma once
 
@@ -33,6 +33,8 @@ struct DumpCommand {
 struct NarrowCommand {
   std::string a;
   std::string b;
+  bool each = false;  // a line per differing slice or batch, not ranges
+  bool json = false;
 };
 struct ReportCommand {
   std::vector<std::string> files;

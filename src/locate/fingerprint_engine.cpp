@@ -18,6 +18,7 @@ struct alignas(64) PrintWorker {
   uint32_t batch[BatchSize];
   float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   alignas(64) std::atomic<uint64_t> valuesDone{0};
+  std::atomic<uint64_t> workDone{0};
 };
 
 // Fills and transforms every batch of the slice in walk order and hands each
@@ -60,11 +61,16 @@ PrintResult RunPrints(std::span<const PrintJob> jobs, const PrintRun& run) {
   std::vector<CheckRange> walked;
   std::vector<SliceRef> slices;
   uint64_t total = 0;
+  uint64_t totalWork = 0;
+  auto cost = [&run](size_t job) { return job < run.costs.size() ? run.costs[job] : uint64_t{1}; };
   for (size_t j = 0; j < jobs.size(); ++j) {
     walked.push_back(WalkedRange(jobs[j].range));
     const size_t first = slices.size();
     AppendSlices(j, walked.back(), slices);
-    for (size_t i = first; i < slices.size(); ++i) total += SliceValues(walked.back(), slices[i].exponent);
+    for (size_t i = first; i < slices.size(); ++i) {
+      total += SliceValues(walked.back(), slices[i].exponent);
+      totalWork += SliceValues(walked.back(), slices[i].exponent) * cost(j);
+    }
   }
   std::vector<Md5Digest> digests(slices.size());
 
@@ -82,12 +88,16 @@ PrintResult RunPrints(std::span<const PrintJob> jobs, const PrintRun& run) {
     PrintWorker& worker = *workers[w];
     Md5Context context;
     Md5Init(context);
+    const uint64_t valueCost = cost(ref.job);
     const bool all = TransformSlice(jobs[ref.job], walked[ref.job], ref.exponent, ref.sign, worker,
                                     [&](uint32_t, uint32_t h, const uint32_t* results) {
                                       if (stop.load(std::memory_order_relaxed)) return false;
                                       Md5Update(context, results, static_cast<size_t>(h) * 4);
                                       worker.valuesDone.store(
                                           worker.valuesDone.load(std::memory_order_relaxed) + h,
+                                          std::memory_order_relaxed);
+                                      worker.workDone.store(
+                                          worker.workDone.load(std::memory_order_relaxed) + h * valueCost,
                                           std::memory_order_relaxed);
                                       return true;
                                     });
@@ -101,9 +111,12 @@ PrintResult RunPrints(std::span<const PrintJob> jobs, const PrintRun& run) {
   work.shouldStop = run.shouldStop;
   work.tick = [&] {
     if (!run.progress) return;
-    uint64_t done = 0;
-    for (const auto& worker : workers) done += worker->valuesDone.load(std::memory_order_relaxed);
-    run.progress(done, total);
+    ProgressCount count{0, total, 0, totalWork};
+    for (const auto& worker : workers) {
+      count.values += worker->valuesDone.load(std::memory_order_relaxed);
+      count.work += worker->workDone.load(std::memory_order_relaxed);
+    }
+    run.progress(count);
   };
   result.complete = RunPool(work) == PoolEnd::kDone;
   if (!result.complete) return result;
@@ -112,7 +125,7 @@ PrintResult RunPrints(std::span<const PrintJob> jobs, const PrintRun& run) {
     for (const SliceDigest& s : kind.slices) ordered.push_back(s.digest);
     kind.root = RootOf(ordered);
   }
-  if (run.progress) run.progress(total, total);
+  if (run.progress) run.progress({total, total, totalWork, totalWork});
   return result;
 }
 

@@ -16,6 +16,7 @@
 
 #include "catalogue/catalogue.h"
 #include "digest/md5.h"
+#include "locate/progress_count.h"
 #include "routes/formula.h"
 
 namespace velmora::locate {
@@ -39,8 +40,9 @@ struct KindPrint {
 
 struct PrintRun {
   unsigned workers = 1;
+  std::vector<uint64_t> costs;  // per job, of a value (kind_cost.h); empty: every value alike
   std::function<bool()> shouldStop;
-  std::function<void(uint64_t done, uint64_t total)> progress;
+  std::function<void(const ProgressCount&)> progress;
 };
 
 struct PrintResult {

@@ -1,5 +1,6 @@
 #include "locate/locate_tool.h"
 
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -12,13 +13,17 @@
 #include "locate/comparing_tool.h"
 #include "locate/diff_engine.h"
 #include "locate/diff_report.h"
+#include "locate/diff_json.h"
 #include "locate/difference_file.h"
+#include "locate/help_text.h"
+#include "locate/kind_cost.h"
 #include "locate/kind_results.h"
 #include "locate/processor_identity.h"
 #include "locate/progress_line.h"
 #include "locate/routes_table.h"
 #include "locate/sums_banner.h"
 #include "locate/sums_engine.h"
+#include "locate/sums_json.h"
 #include "output/console.h"
 #include "output/failure.h"
 #include "profile/build_identity.h"
@@ -28,33 +33,28 @@
 namespace velmora::locate {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: velmora-locate routes\n"
-    "       velmora-locate diff KIND[@PROFILE] KIND[@PROFILE] [--limit N] [--tsv FILE] [-j N]\n"
-    "       velmora-locate diff --profiles PROFILE PROFILE [-j N]\n"
-    "       velmora-locate sums [PROFILE] [-j N]\n"
-    "       velmora-locate fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [-j N]\n"
-    "       velmora-locate fingerprint [PROFILE] --slice KIND:S:E [-o FILE]\n"
-    "       velmora-locate dump [PROFILE] --batch KIND:S:E:B [-o FILE]\n"
-    "       velmora-locate narrow FILE FILE\n"
-    "       velmora-locate report FILE FILE [FILE...] -o FILE\n"
-    "routes lists the route every profile takes for every kind; diff walks a kind's range\n"
-    "through two routes and shows every input whose results differ; sums prints the\n"
-    "checksum of every kind of a profile's run list, all kinds at once. fingerprint\n"
-    "digests every slice (one sign and exponent) of each kind, --slice every batch of\n"
-    "one slice, dump writes one batch's inputs and results; narrow compares two such\n"
-    "files of one level and names what differs; report maps fingerprints of many\n"
-    "machines onto one HTML page. KIND:S:E: a kind, the sign bit, the biased exponent.\n"
-    "narrow's status: 0 the files agree, 1 they differ, 2 a file is refused.\n"
-    "PROFILE: 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386 or 2.6.4-i386 (default: this build's),\n"
-    "also as the notice line writes it (\"2.6.4 x86-64\") or the preset that builds it\n"
-    "(x64-264; win64-264 and win32-264 name the same profiles as x64-264 and i386-264).\n"
-    "-j N: workers (default: the processors this process may run on, which taskset\n"
-    "or a container's CPU set can make fewer than the machine has).\n"
-    "--limit N: inputs to list (default 20).\n"
-    "--version prints the version and build line.\n"
-    "Exit status: 0 nothing differs, 1 some input differs, 2 bad arguments,\n"
-    "3 the output could not be written, 130 interrupted.\n";
+// "16.6 GB", "1.2 MB": what a user weighs against the free space.
+std::string SizeText(uint64_t bytes) {
+  const char* units[] = {"bytes", "kB", "MB", "GB", "TB"};
+  double size = static_cast<double>(bytes);
+  int unit = 0;
+  while (size >= 1000.0 && unit < 4) {
+    size /= 1000.0;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", size, units[unit]);
+  return text;
+}
+
+// The cost of a kind without a route: nothing is walked.
+void Nothing(uint32_t*, uint32_t, const float*) {}
+
+uint64_t DifferingKinds(const DiffResult& result) {
+  uint64_t n = 0;
+  for (const DiffOutcome& o : result.outcomes) n += o.differing != 0;
+  return n;
+}
 
 // Console lines (sums) into the tool's output stream.
 class StreamSink final : public OutputSink {
@@ -69,6 +69,12 @@ class StreamSink final : public OutputSink {
 
  private:
   std::ostream& out_;
+};
+
+class DiscardSink final : public OutputSink {
+ public:
+  bool WriteBytes(const char*, size_t) override { return true; }
+  std::string ErrorText() const override { return {}; }
 };
 
 // What the walk's stop polls: the host's request, or output that failed.
@@ -126,8 +132,9 @@ class Tool {
     return Fail(kExitInterrupted, "interrupted; stopped " + what);
   }
 
-  int Do(const HelpCommand&) {
-    out_ << kUsage << "Here -j defaults to " << ParseWorkers(std::nullopt, host_.hardwareThreads) << ".\n";
+  int Do(const HelpCommand& help) {
+    out_ << HelpFor(help.subcommand);
+    if (help.subcommand.empty()) out_ << "Here -j defaults to " << ParseWorkers(std::nullopt, host_.hardwareThreads) << ".\n";
     return Finish(kExitSame);
   }
 
@@ -142,27 +149,54 @@ class Tool {
   }
 
   int Do(const DiffCommand& diff) {
+    // --tsv - takes standard output for its lines alone: the report would
+    // be a header in the middle of a table.
+    const bool tsvOut = diff.tsv && *diff.tsv == "-";
     std::unique_ptr<DifferenceFile> tsv;
     if (diff.tsv) {
       try {
-        tsv = std::make_unique<DifferenceFile>(*diff.tsv);
+        tsv = tsvOut ? std::make_unique<DifferenceFile>(out_) : std::make_unique<DifferenceFile>(*diff.tsv);
       } catch (const FileError& error) {
-        return Fail(kExitUsage, error.what());
+        return Fail(tsvOut ? kExitOutput : kExitUsage, error.what());
       }
     }
-    out_ << DiffHeader(diff.a, diff.b, ProcessorLine(ThisProcessor())) << std::flush;
+    std::optional<DiffScope> scope;
+    std::string scopeName;
+    if (diff.slice) {
+      scope = DiffScope{diff.slice->exponent, diff.slice->sign, diff.batch};
+      scopeName = diff.batch ? NameText(BatchName{*diff.slice, *diff.batch}) : NameText(*diff.slice);
+    }
+    const std::string processor = ProcessorLine(ThisProcessor());
+    if (!diff.json && !tsvOut)
+      out_ << DiffHeader(diff.a, diff.b, processor, scope, (diff.batch ? "batch " : "slice ") + scopeName)
+           << std::flush;
 
     const DiffJob job{Range(diff.a.kind), diff.a.route->formula, diff.b.route->formula,
-                      DistanceTypeOf(diff.a.kind, diff.b.kind)};
+                      DistanceTypeOf(diff.a.kind, diff.b.kind), scope};
     const DiffResult result = Walk({&job, 1}, diff.workers, diff.limit, tsv.get());
-    if (!result.complete)
+    if (!result.complete) {
+      if (tsvOut) return Stopped("before the end; the lines on standard output are cut off");
       return Stopped(tsv ? "before the end; " + *diff.tsv + " was not written" : "before the end");
-    if (tsv) tsv->Commit();
+    }
+    if (tsv) {
+      tsv->Commit();
+      // The count is known only once the walk is done; the file stood
+      // under its temporary name until now.
+      if (!tsvOut && tsv->Bytes() > host_.largeTsvBytes)
+        err_ << "velmora-locate: " << *diff.tsv << " is " << SizeText(tsv->Bytes()) << " (" << tsv->Lines() - 1
+             << " lines)\n"
+             << std::flush;
+    }
 
     const DiffOutcome& outcome = result.outcomes.front();
+    const int status = outcome.differing == 0 ? kExitSame : kExitDiffer;
+    if (tsvOut) return Finish(status);
     const BodyTypes types{ResultTypeOf(diff.a.kind), ResultTypeOf(diff.b.kind), job.distanceType};
-    out_ << DiffBody(outcome, types, diff.limit) << "\n" << LastLine(outcome.differing, outcome.values);
-    return Finish(outcome.differing == 0 ? kExitSame : kExitDiffer);
+    if (diff.json)
+      out_ << DiffJson(diff, processor, scopeName, outcome, types);
+    else
+      out_ << DiffBody(outcome, types, diff.limit) << "\n" << LastLine(outcome.differing, outcome.values);
+    return Finish(status);
   }
 
   int Do(const ProfilesCommand& profiles) {
@@ -177,12 +211,17 @@ class Tool {
         continue;
       }
       kinds.push_back(kind);
-      jobs.push_back({Range(kind), a->formula, b->formula, ResultTypeOf(kind)});
+      jobs.push_back({Range(kind), a->formula, b->formula, ResultTypeOf(kind), std::nullopt});
     }
-    out_ << ProfilesHeader(profiles.a, profiles.b, ProcessorLine(ThisProcessor())) << std::flush;
+    const std::string processor = ProcessorLine(ThisProcessor());
+    if (!profiles.json) out_ << ProfilesHeader(profiles.a, profiles.b, processor) << std::flush;
 
     const DiffResult result = Walk(jobs, profiles.workers, 0, nullptr);
     if (!result.complete) return Stopped("before the end");
+    if (profiles.json) {
+      out_ << ProfilesJson(profiles, processor, kinds, result.outcomes, skipped);
+      return Finish(DifferingKinds(result) == 0 ? kExitSame : kExitDiffer);
+    }
 
     std::string text(1, '\n');
     text += ProfilesTableHead();
@@ -213,8 +252,11 @@ class Tool {
       plan.formula = route == nullptr ? nullptr : route->formula;
       plans.push_back(plan);
     }
+    // --json: the banner is not written, but its clock calibration is
+    // still needed (the times of the checks).
     StreamSink sink(out_);
-    Console console(sink);
+    DiscardSink nowhere;
+    Console console(sums.json ? static_cast<OutputSink&>(nowhere) : sink);
     try {
       WriteSumsBanner(console, sums.profile, sums.workers, [this] {
         if (host_.calibrateClock) host_.calibrateClock();
@@ -222,23 +264,37 @@ class Tool {
     } catch (const Failure&) {
       return Finish(kExitOutput);
     }
+    std::vector<std::string> blocks;
 
     ProgressLine progress(err_, host_.progress);
     SumsRun run;
     run.workers = sums.workers;
     run.shouldStop = [this] { return stopper_.ShouldStop(); };
-    run.progress = [&progress](uint64_t done, uint64_t total) { progress.Update(done, total); };
+    run.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
+    if (host_.progress) {
+      std::vector<CostedRoutes> routes;
+      for (const CheckPlan& plan : plans) routes.push_back({plan.range, plan.formula == nullptr ? Nothing : plan.formula, nullptr, true});
+      run.costs = MeasureCosts(routes);
+    }
     size_t emitted = 0;
     run.emit = [&](size_t, const std::string& block) {
+      ++emitted;
+      if (sums.json) {
+        blocks.push_back(block);
+        return;
+      }
       progress.Clear();
       out_.write(block.data(), static_cast<std::streamsize>(block.size()));
       out_.flush();
-      ++emitted;
     };
     const SumsResult result = RunSums(plans, run);
     progress.Clear();
     if (!result.complete)
       return Stopped("after " + std::to_string(emitted) + " of " + std::to_string(plans.size()) + " checks");
+    if (sums.json) {
+      out_ << SumsJson(sums.profile, sums.workers, kRunList, blocks, result.seconds);
+      return Finish(kExitSame);
+    }
     out_ << "\r\n";
     return Finish(kExitSame);
   }
@@ -263,7 +319,12 @@ class Tool {
     run.limit = limit;
     run.tsv = tsv;
     run.shouldStop = [this] { return stopper_.ShouldStop(); };
-    run.progress = [&progress](uint64_t done, uint64_t total) { progress.Update(done, total); };
+    run.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
+    if (host_.progress) {
+      std::vector<CostedRoutes> routes;
+      for (const DiffJob& job : jobs) routes.push_back({job.range, job.a, job.b});
+      run.costs = MeasureCosts(routes);
+    }
     return RunDiffs(jobs, run);
   }
 

@@ -3,6 +3,7 @@
 // tests run the whole command in their own process.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -30,6 +31,8 @@ struct LocateHost {
   std::function<StopReason()> stopRequested;
   // sums: calibrates velmora's cycle clock (its calibration takes two seconds).
   std::function<void()> calibrateClock;
+  // diff --tsv FILE: a file larger than this is named with its size on err.
+  uint64_t largeTsvBytes = 1000000000;
 };
 
 // `args` without the program name.

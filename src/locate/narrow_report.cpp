@@ -1,10 +1,13 @@
 #include "locate/narrow_report.h"
 
+#include <algorithm>
+
 #include "catalogue/catalogue.h"
 #include "checks/range_walk.h"
 #include "locate/command_line.h"
 #include "locate/diff_engine.h"
 #include "locate/diff_report.h"
+#include "locate/json_text.h"
 #include "locate/kind_results.h"
 #include "locate/number_text.h"
 #include "locate/slice_walk.h"
@@ -31,8 +34,9 @@ std::string SideLine(char label, const NarrowSide& side) {
   return line;
 }
 
-std::string Head(const NarrowSide& a, const NarrowSide& b) {
+std::string Head(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
   std::string text = SideLine('A', a) + SideLine('B', b);
+  if (options.sameBytes) text += "the two files are byte for byte the same: one run twice, not two machines\n";
   const Profile pa = a.file.header.profile;
   const Profile pb = b.file.header.profile;
   if (pa != pb)
@@ -51,62 +55,193 @@ std::string NextFile(char label, std::string name) {
   return file;
 }
 
-}  // namespace
+struct Next {
+  std::string target;  // what the commands narrow to, with a word on the others
+  std::string a;
+  std::string b;
+  std::string then;
+};
 
-std::string NextCommands(const NarrowSide& a, const NarrowSide& b, const std::string& what, const std::string& target,
-                         const std::string& aTarget, const std::string& bTarget) {
+Next NextSteps(const NarrowSide& a, const NarrowSide& b, const std::string& what, const std::string& target,
+               const std::string& aTarget, const std::string& bTarget) {
   const std::string fileA = NextFile('A', aTarget);
   const std::string fileB = NextFile('B', bTarget);
-  return "next, for " + target + ":\n  A runs: velmora-locate " + what + " " +
-         std::string(ProfileName(a.file.header.profile)) + " " + (what == "dump" ? "--batch " : "--slice ") + aTarget +
-         " -o " + fileA + "\n  B runs: velmora-locate " + what + " " + std::string(ProfileName(b.file.header.profile)) +
-         " " + (what == "dump" ? "--batch " : "--slice ") + bTarget + " -o " + fileB +
-         "\n  then, with both files: velmora-locate narrow " + fileA + " " + fileB + "\n";
+  const std::string option = what == "dump" ? " --batch " : " --slice ";
+  return {target,
+          "velmora-locate " + what + " " + std::string(ProfileName(a.file.header.profile)) + option + aTarget + " -o " +
+              fileA,
+          "velmora-locate " + what + " " + std::string(ProfileName(b.file.header.profile)) + option + bTarget + " -o " +
+              fileB,
+          "velmora-locate narrow " + fileA + " " + fileB};
 }
 
-namespace {
+std::string NextText(const Next& next) {
+  return "next, for " + next.target + ":\n  A runs: " + next.a + "\n  B runs: " + next.b +
+         "\n  then, with both files: " + next.then + "\n";
+}
 
-NarrowOutcome NarrowSlices(const NarrowSide& a, const NarrowSide& b) {
-  NarrowOutcome outcome;
-  std::string text = Head(a, b);
-  std::string next;
+void NextJson(JsonWriter& json, const std::vector<Next>& next) {
+  json.Key("next").BeginArray();
+  for (const Next& n : next) json.BeginObject().Field("a", n.a).Field("b", n.b).Field("then", n.then).EndObject();
+  json.EndArray();
+}
+
+// A run of differing slices (batches) that follow each other: a slice run
+// is of one sign, exponents first to last; a batch run of one slice.
+struct Run {
+  std::string first;  // names as the command line takes them
+  std::string last;
+  uint64_t count;
+};
+
+// "slice dck_sqrt:0:5 differs", "slices dck_sqrt:0:5-9 differ (5)"
+std::string RunLine(const char* one, const char* many, const std::string& prefix, uint64_t first, uint64_t last) {
+  if (first == last) return std::string(one) + " " + prefix + std::to_string(first) + " differs\n";
+  return std::string(many) + " " + prefix + std::to_string(first) + "-" + std::to_string(last) + " differ (" +
+         std::to_string(last - first + 1) + ")\n";
+}
+
+// The runs of consecutive numbers in `sorted`, as [first, last] pairs.
+std::vector<std::pair<uint32_t, uint32_t>> Runs(const std::vector<uint32_t>& sorted) {
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  for (uint32_t n : sorted) {
+    if (!runs.empty() && runs.back().second + 1 == n)
+      runs.back().second = n;
+    else
+      runs.push_back({n, n});
+  }
+  return runs;
+}
+
+void RunsJson(JsonWriter& json, const std::vector<Run>& runs) {
+  json.Key("ranges").BeginArray();
+  for (const Run& r : runs) json.BeginObject().Field("first", r.first).Field("last", r.last).Field("count", r.count).EndObject();
+  json.EndArray();
+}
+
+void SideJson(JsonWriter& json, std::string_view key, const NarrowSide& side) {
+  const PrintHeader& h = side.file.header;
+  json.Key(key).BeginObject();
+  json.Field("file", side.name);
+  json.Field("profile", ProfileName(h.profile));
+  json.Field("processor", h.processor);
+  json.Field("os", h.os);
+  json.Field("date", h.date);
+  json.Field("build", h.build);
+  json.Field("command", h.command);
+  json.EndObject();
+}
+
+const char* LevelName(PrintLevel level) {
+  switch (level) {
+    case PrintLevel::kSlices: return "slices";
+    case PrintLevel::kBatches: return "batches";
+    case PrintLevel::kInputs: break;
+  }
+  return "inputs";
+}
+
+// The start of the JSON document, both files' headers in it.
+void JsonHead(JsonWriter& json, const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
+  json.BeginObject();
+  json.Field("command", "narrow");
+  json.Field("level", LevelName(a.file.level));
+  SideJson(json, "a", a);
+  SideJson(json, "b", b);
+  json.Field("same_bytes", options.sameBytes);
+}
+
+NarrowOutcome NarrowSlices(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
+  std::string text = Head(a, b, options);
+  JsonWriter json;
+  JsonHead(json, a, b, options);
+  json.Key("kinds").BeginArray();
+  std::vector<Next> next;
   size_t compared = 0;
   size_t differing = 0;
+  auto alone = [&](TDeterministicCheckKind kind, const char* side) {
+    text += std::string(KindName(kind)) + ": only in " + side + "\n";
+    json.BeginObject().Field("kind", KindName(kind)).Field("only_in", side).EndObject();
+  };
   for (const KindDigests& ka : a.file.kinds) {
     const KindDigests* kb = nullptr;
     for (const KindDigests& k : b.file.kinds)
       if (k.kind == ka.kind) kb = &k;
     const std::string kind(KindName(ka.kind));
     if (kb == nullptr) {
-      text += kind + ": only in A\n";
+      alone(ka.kind, "A");
       continue;
     }
     ++compared;
+    json.BeginObject().Field("kind", kind).Key("only_in").Null();
+    json.Field("route_a", ka.route).Field("route_b", kb->route).Field("slices", uint64_t{ka.slices.size()});
     if (ka.root == kb->root) {
       text += kind + ": all " + std::to_string(ka.slices.size()) + " slices agree\n";
+      json.Field("differing", uint64_t{0}).Key("ranges").BeginArray().EndArray().EndObject();
       continue;
     }
     ++differing;
+    // The exponents that differ, per sign, in walk order.
     const CheckRange walked = WalkedRange(Range(ka.kind));
-    std::vector<SliceName> names;
+    std::vector<uint32_t> exponents[2];
     size_t i = 0;
+    size_t count = 0;
+    SliceName firstName{};
     for (uint32_t e = walked.FirstExponent; e <= walked.LastExponent; ++e)
       for (uint32_t s = 0; s <= walked.LastSign; ++s, ++i)
-        if (ka.slices[i] != kb->slices[i]) names.push_back({ka.kind, s, e});
-    text += kind + ": " + std::to_string(names.size()) + " of " + std::to_string(ka.slices.size()) +
+        if (ka.slices[i] != kb->slices[i]) {
+          if (count++ == 0) firstName = {ka.kind, s, e};
+          exponents[s].push_back(e);
+        }
+    text += kind + ": " + std::to_string(count) + " of " + std::to_string(ka.slices.size()) +
             " slices differ (route " + ka.route + " in A, " + kb->route + " in B)\n";
-    for (const SliceName& name : names) text += "slice " + NameText(name) + " differs\n";
-    const std::string first = NameText(names.front());
-    next += NextCommands(a, b, "fingerprint", first + " (any other slice above alike)", first, first);
+    // Runs of the two signs interleaved by their first exponent, so the
+    // lines keep walk order as far as ranges can.
+    struct SignRun {
+      uint32_t sign, first, last;
+    };
+    std::vector<SignRun> runs;
+    for (uint32_t s = 0; s < 2; ++s)
+      for (const auto& [first, last] : Runs(exponents[s])) runs.push_back({s, first, last});
+    std::stable_sort(runs.begin(), runs.end(), [](const SignRun& x, const SignRun& y) {
+      return x.first != y.first ? x.first < y.first : x.sign < y.sign;
+    });
+    std::vector<Run> named;
+    for (const SignRun& r : runs) {
+      const std::string prefix = kind + ":" + std::to_string(r.sign) + ":";
+      named.push_back({NameText(SliceName{ka.kind, r.sign, r.first}), NameText(SliceName{ka.kind, r.sign, r.last}),
+                       uint64_t{r.last - r.first + 1}});
+      if (options.each) {
+        for (uint32_t e = r.first; e <= r.last; ++e) text += RunLine("slice", "slices", prefix, e, e);
+      } else {
+        text += RunLine("slice", "slices", prefix, r.first, r.last);
+      }
+    }
+    json.Field("differing", uint64_t{count});
+    RunsJson(json, named);
+    json.EndObject();
+    const std::string first = NameText(firstName);
+    next.push_back(NextSteps(a, b, "fingerprint", first + " (any other slice above alike)", first, first));
   }
   for (const KindDigests& kb : b.file.kinds) {
     bool inA = false;
     for (const KindDigests& k : a.file.kinds) inA = inA || k.kind == kb.kind;
-    if (!inA) text += std::string(KindName(kb.kind)) + ": only in B\n";
+    if (!inA) alone(kb.kind, "B");
   }
   if (compared == 0) throw RefusedFile(b.name + ":" + std::to_string(b.file.levelLine) + ": no kind in common with " + a.name);
-  outcome.text = text + next + std::to_string(differing) + " of " + std::to_string(compared) + " kinds differ\n";
+  json.EndArray();
+  json.Field("compared", uint64_t{compared}).Field("differing_kinds", uint64_t{differing}).Field("differ", differing != 0);
+  NextJson(json, next);
+  json.EndObject();
+
+  NarrowOutcome outcome;
   outcome.differ = differing != 0;
+  if (options.json) {
+    outcome.text = json.Text();
+    return outcome;
+  }
+  for (const Next& n : next) text += NextText(n);
+  outcome.text = text + std::to_string(differing) + " of " + std::to_string(compared) + " kinds differ\n";
   return outcome;
 }
 
@@ -128,45 +263,83 @@ std::string KindsNote(const NarrowSide& a, const NarrowSide& b) {
          ": two kinds over the same walk\n";
 }
 
-NarrowOutcome NarrowBatches(const NarrowSide& a, const NarrowSide& b) {
+NarrowOutcome NarrowBatches(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
   SameWalkOrRefuse(a, b);
-  NarrowOutcome outcome;
-  std::string text = Head(a, b) + KindsNote(a, b);
+  std::string text = Head(a, b, options) + KindsNote(a, b);
+  JsonWriter json;
+  JsonHead(json, a, b, options);
   const std::string slice = NameText(a.file.slice);
+  json.Field("slice", slice).Field("kind_a", KindName(a.file.slice.kind)).Field("kind_b", KindName(b.file.slice.kind));
+  json.Field("route_a", a.file.route).Field("route_b", b.file.route);
+  json.Field("batches", uint64_t{a.file.batches.size()});
   std::vector<uint32_t> differing;
   for (uint32_t i = 0; i < a.file.batches.size(); ++i)
     if (a.file.batches[i] != b.file.batches[i]) differing.push_back(i);
   const std::string count = std::to_string(a.file.batches.size());
+  json.Field("differing", uint64_t{differing.size()});
+  std::vector<Run> named;
+  std::vector<Next> next;
+  NarrowOutcome outcome;
+  outcome.differ = !differing.empty();
   if (differing.empty()) {
-    outcome.text = text + slice + ": all " + count + " batches agree\n";
-    return outcome;
+    text += slice + ": all " + count + " batches agree\n";
+  } else {
+    text += slice + ": " + std::to_string(differing.size()) + " of " + count + " batches differ (route " +
+            a.file.route + " in A, " + b.file.route + " in B)\n";
+    for (const auto& [first, last] : Runs(differing)) {
+      named.push_back({NameText(BatchName{a.file.slice, first}), NameText(BatchName{a.file.slice, last}),
+                       uint64_t{last - first + 1}});
+      if (options.each) {
+        for (uint32_t batch = first; batch <= last; ++batch) text += RunLine("batch", "batches", slice + ":", batch, batch);
+      } else {
+        text += RunLine("batch", "batches", slice + ":", first, last);
+      }
+    }
+    const std::string aTarget = NameText(BatchName{a.file.slice, differing.front()});
+    const std::string bTarget = NameText(BatchName{b.file.slice, differing.front()});
+    next.push_back(NextSteps(a, b, "dump", aTarget + " (any other batch above alike)", aTarget, bTarget));
+    for (const Next& n : next) text += NextText(n);
+    text += std::to_string(differing.size()) + " of " + count + " batches differ\n";
   }
-  text += slice + ": " + std::to_string(differing.size()) + " of " + count + " batches differ (route " + a.file.route +
-          " in A, " + b.file.route + " in B)\n";
-  for (uint32_t batch : differing) text += "batch " + NameText(BatchName{a.file.slice, batch}) + " differs\n";
-  const std::string aTarget = NameText(BatchName{a.file.slice, differing.front()});
-  const std::string bTarget = NameText(BatchName{b.file.slice, differing.front()});
-  text += NextCommands(a, b, "dump", aTarget + " (any other batch above alike)", aTarget, bTarget);
-  outcome.text = text + std::to_string(differing.size()) + " of " + count + " batches differ\n";
-  outcome.differ = true;
+  RunsJson(json, named);
+  json.Field("differ", outcome.differ);
+  NextJson(json, next);
+  json.EndObject();
+  outcome.text = options.json ? json.Text() : text;
   return outcome;
 }
 
-NarrowOutcome NarrowInputs(const NarrowSide& a, const NarrowSide& b) {
+NarrowOutcome NarrowInputs(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
   SameWalkOrRefuse(a, b);
   const TDeterministicCheckKind ka = a.file.slice.kind;
   const TDeterministicCheckKind kb = b.file.slice.kind;
   const BodyTypes types{ResultTypeOf(ka), ResultTypeOf(kb), DistanceTypeOf(ka, kb)};
-  std::string text = Head(a, b) + KindsNote(a, b);
-  text += NameText(BatchName{a.file.slice, a.file.batch}) + ": inputs 0x" + Hex8(a.file.inputs.front()) + " to 0x" +
-          Hex8(a.file.inputs.back()) + " (route " + a.file.route + " in A, " + b.file.route + " in B)\n";
+  std::string text = Head(a, b, options) + KindsNote(a, b);
+  const std::string batch = NameText(BatchName{a.file.slice, a.file.batch});
+  text += batch + ": inputs 0x" + Hex8(a.file.inputs.front()) + " to 0x" + Hex8(a.file.inputs.back()) + " (route " +
+          a.file.route + " in A, " + b.file.route + " in B)\n";
+  JsonWriter json;
+  JsonHead(json, a, b, options);
+  json.Field("batch", batch).Field("kind_a", KindName(ka)).Field("kind_b", KindName(kb));
+  json.Field("route_a", a.file.route).Field("route_b", b.file.route);
+  json.Field("results", types.distance == ResultType::kInteger ? "integers" : "singles");
+  json.Field("values", uint64_t{a.file.inputs.size()});
+  json.Key("differences").BeginArray();
   std::string rows;
   uint64_t differing = 0;
   for (size_t i = 0; i < a.file.inputs.size(); ++i) {
     if (a.file.results[i] == b.file.results[i]) continue;
     ++differing;
-    rows += DifferenceRow({a.file.inputs[i], a.file.results[i], b.file.results[i]}, types);
+    const Difference d{a.file.inputs[i], a.file.results[i], b.file.results[i]};
+    rows += DifferenceRow(d, types);
+    json.BeginObject()
+        .Field("input", "0x" + Hex8(d.input))
+        .Field("a", "0x" + Hex8(d.a))
+        .Field("b", "0x" + Hex8(d.b))
+        .Field("distance", DistanceText(DistanceOf(d.a, d.b, types.distance)))
+        .EndObject();
   }
+  json.EndArray().Field("differing", differing).Field("differ", differing != 0).EndObject();
   if (differing != 0) {
     text += '\n';
     text += DifferenceHead();
@@ -175,23 +348,28 @@ NarrowOutcome NarrowInputs(const NarrowSide& a, const NarrowSide& b) {
   text += '\n';
   text += LastLine(differing, a.file.inputs.size());
   NarrowOutcome outcome;
-  outcome.text = std::move(text);
+  outcome.text = options.json ? json.Text() : std::move(text);
   outcome.differ = differing != 0;
   return outcome;
 }
 
 }  // namespace
 
-NarrowOutcome Narrow(const NarrowSide& a, const NarrowSide& b) {
+std::string NextCommands(const NarrowSide& a, const NarrowSide& b, const std::string& what, const std::string& target,
+                         const std::string& aTarget, const std::string& bTarget) {
+  return NextText(NextSteps(a, b, what, target, aTarget, bTarget));
+}
+
+NarrowOutcome Narrow(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
   if (a.file.level != b.file.level)
     throw RefusedFile(b.name + ":" + std::to_string(b.file.levelLine) + ": " + LevelWords(b.file) + ", but " + a.name +
                       " is " + LevelWords(a.file) + ": narrow compares two files of one level");
   switch (a.file.level) {
-    case PrintLevel::kSlices: return NarrowSlices(a, b);
-    case PrintLevel::kBatches: return NarrowBatches(a, b);
+    case PrintLevel::kSlices: return NarrowSlices(a, b, options);
+    case PrintLevel::kBatches: return NarrowBatches(a, b, options);
     case PrintLevel::kInputs: break;
   }
-  return NarrowInputs(a, b);
+  return NarrowInputs(a, b, options);
 }
 
 }  // namespace velmora::locate

@@ -20,17 +20,20 @@ std::string Duration(double seconds) {
 
 }  // namespace
 
-std::string ProgressText(uint64_t done, uint64_t total, double seconds) {
-  const double fraction = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
-  const double rate = seconds > 0.0 ? static_cast<double>(done) / seconds : 0.0;
+std::string ProgressText(const ProgressCount& count, double seconds) {
+  const uint64_t total = count.totalValues;
+  const double fraction =
+      count.totalWork == 0 ? 1.0 : static_cast<double>(count.work) / static_cast<double>(count.totalWork);
+  const double rate = seconds > 0.0 ? static_cast<double>(count.values) / seconds : 0.0;
+  const double workRate = seconds > 0.0 ? static_cast<double>(count.work) / seconds : 0.0;
   char text[160];
   // Truncated, not rounded: 99.96% done is not "100.0%".
   const double percent = static_cast<double>(static_cast<uint64_t>(fraction * 1000.0)) / 10.0;
   int n = std::snprintf(text, sizeof text, "%5.1f%% of %llu values", percent, static_cast<unsigned long long>(total));
-  if (rate > 0.0) {
+  if (rate > 0.0 && workRate > 0.0) {
     const bool giga = rate >= 1e9;
     n += std::snprintf(text + n, sizeof text - n, ", %.2f %s values/s, %s left", giga ? rate / 1e9 : rate / 1e6,
-                       giga ? "G" : "M", Duration(static_cast<double>(total - done) / rate).c_str());
+                       giga ? "G" : "M", Duration(static_cast<double>(count.totalWork - count.work) / workRate).c_str());
   }
   return std::string(text, static_cast<size_t>(n));
 }
@@ -40,12 +43,12 @@ ProgressLine::ProgressLine(std::ostream& err, bool enabled)
 
 ProgressLine::~ProgressLine() { Clear(); }
 
-void ProgressLine::Update(uint64_t done, uint64_t total) {
+void ProgressLine::Update(const ProgressCount& count) {
   if (!enabled_) return;
   const auto now = std::chrono::steady_clock::now();
   if (shown_ != 0 && now - lastDrawn_ < std::chrono::milliseconds(250)) return;
   lastDrawn_ = now;
-  const std::string text = ProgressText(done, total, std::chrono::duration<double>(now - start_).count());
+  const std::string text = ProgressText(count, std::chrono::duration<double>(now - start_).count());
   // Blanks over what a longer line before left standing.
   const size_t pad = shown_ > text.size() ? shown_ - text.size() : 0;
   err_ << '\r' << text << std::string(pad, ' ') << std::flush;

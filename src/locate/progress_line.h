@@ -1,7 +1,13 @@
-// The progress line on standard error: percent of the values done, values
-// per second and the time left, redrawn in place at most four times a
-// second. Only drawn when standard error is a terminal: a log file would fill
-// with carriage returns.
+// The progress line on standard error: percent done, values per second and
+// the time left, redrawn in place at most four times a second. Only drawn
+// when standard error is a terminal: a log file would fill with carriage
+// returns.
+//
+// The kinds of one run cost very different times per value (an x87 sine
+// against a multiplication), so the percent and the time left count work,
+// each value weighed by its kind's measured cost (kind_cost.h), not values:
+// a run whose cheap kinds are done first would otherwise promise seconds
+// and take minutes.
 #pragma once
 
 #include <chrono>
@@ -9,17 +15,19 @@
 #include <iosfwd>
 #include <string>
 
+#include "locate/progress_count.h"
+
 namespace velmora::locate {
 
 // " 42.3% of 2130706432 values, 1.23 G values/s, 0:12 left"
-std::string ProgressText(uint64_t done, uint64_t total, double seconds);
+std::string ProgressText(const ProgressCount& count, double seconds);
 
 class ProgressLine {
  public:
   ProgressLine(std::ostream& err, bool enabled);
   ~ProgressLine();
 
-  void Update(uint64_t done, uint64_t total);
+  void Update(const ProgressCount& count);
   // Takes the line away, before other output goes to the same terminal.
   void Clear();
 

@@ -48,18 +48,28 @@ SumsResult RunSums(std::span<const CheckPlan> plans, const SumsRun& run) {
   std::vector<std::unique_ptr<WalkState>> walks;
   std::vector<std::string> blocks(plans.size());
   uint64_t total = 0;
+  uint64_t totalWork = 0;
+  auto cost = [&run](size_t item) { return item < run.costs.size() ? run.costs[item] : uint64_t{1}; };
   for (const CheckPlan& plan : plans) {
     walks.push_back(std::make_unique<WalkState>());
     walks.back()->route = plan.formula;
-    if (plan.formula != nullptr) total += ValuesWalked(plan.range);
+    if (plan.formula == nullptr) continue;
+    const uint64_t values = ValuesWalked(plan.range);
+    total += values;
+    totalWork += values * cost(walks.size() - 1);
   }
 
   SumsResult result;
   result.seconds.assign(plans.size(), 0.0);
-  auto valuesDone = [&] {
-    uint64_t done = 0;
-    for (const auto& walk : walks) done += walk->valuesDone.load(std::memory_order_relaxed);
-    return done;
+  // One kind per walk: its work is its values times its cost.
+  auto done = [&] {
+    ProgressCount count{0, total, 0, totalWork};
+    for (size_t i = 0; i < walks.size(); ++i) {
+      const uint64_t values = walks[i]->valuesDone.load(std::memory_order_relaxed);
+      count.values += values;
+      count.work += values * cost(i);
+    }
+    return count;
   };
 
   PoolWork work;
@@ -88,10 +98,10 @@ SumsResult RunSums(std::span<const CheckPlan> plans, const SumsRun& run) {
   };
   work.shouldStop = run.shouldStop;
   work.tick = [&] {
-    if (run.progress) run.progress(valuesDone(), total);
+    if (run.progress) run.progress(done());
   };
   result.complete = RunPool(work) == PoolEnd::kDone;
-  if (result.complete && run.progress) run.progress(total, total);
+  if (result.complete && run.progress) run.progress({total, total, totalWork, totalWork});
   return result;
 }
 

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "checks/runner.h"
+#include "locate/progress_count.h"
 
 namespace velmora::locate {
 
 struct SumsRun {
   unsigned workers = 1;
+  std::vector<uint64_t> costs;  // per plan, of a value (kind_cost.h); empty: every value alike
   std::function<bool()> shouldStop;
-  std::function<void(uint64_t done, uint64_t total)> progress;
+  std::function<void(const ProgressCount&)> progress;
   // On the calling thread, in plan order, as soon as the block and every
   // block before it are done: the check's lines exactly as RunCheck wrote
   // them (CR LF line ends, the progress dots included).

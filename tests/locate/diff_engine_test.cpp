@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,9 +38,11 @@ struct Expected {
   std::vector<SliceCount> slices;
 };
 
-Expected ExpectedFor(const CheckRange& range) {
+// `keep`: the inputs a --slice or --batch walks; all of them without one.
+Expected ExpectedFor(const CheckRange& range, const std::function<bool(uint32_t)>& keep = {}) {
   Expected expected;
   ForEachInput(range, [&](uint32_t input, bool transformed) {
+    if (keep && !keep(input)) return;
     ++expected.values;
     const uint32_t exponent = (input >> 23) & 0xFFu;
     const uint32_t sign = input >> 31;
@@ -59,7 +62,7 @@ Expected ExpectedFor(const CheckRange& range) {
 }
 
 DiffResult Walk(const CheckRange& range, unsigned workers, uint64_t limit, DifferenceFile* tsv = nullptr) {
-  const DiffJob job{range, IdentityFormula, PerturbingFormula, ResultType::kSingle};
+  const DiffJob job{range, IdentityFormula, PerturbingFormula, ResultType::kSingle, std::nullopt};
   DiffRun run;
   run.workers = workers;
   run.limit = limit;
@@ -93,6 +96,41 @@ TEST(DiffEngine, FindsEveryDifferenceOfAShortBatchRangeInWalkOrderForAnyNumberOf
   }
 }
 
+// A scope walks its slice or batch alone, as the whole walk has it there:
+// the short batches and the untouched tail of the last exponent included.
+TEST(DiffEngine, AScopeWalksOnlyItsSliceOrBatch) {
+  struct Case {
+    DiffScope scope;
+    uint64_t values;  // from kTestRange's description
+  };
+  const Case cases[] = {
+      {{121, 1, std::nullopt}, 4992},
+      {{120, 0, 0u}, 2048},
+      {{122, 1, 2u}, 896},
+      {{123, 0, std::nullopt}, 3003},
+      {{123, 1, 1u}, 955},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.scope.exponent << ":" << c.scope.sign << ":" << c.scope.batch.value_or(99));
+    const Expected expected = ExpectedFor(kTestRange, [&c](uint32_t input) {
+      const uint32_t mantissa = input & 0x7FFFFFu;
+      return ((input >> 23) & 0xFFu) == c.scope.exponent && input >> 31 == c.scope.sign &&
+             (!c.scope.batch || mantissa / 2048 == *c.scope.batch);
+    });
+    ASSERT_EQ(expected.values, c.values);
+    const DiffJob job{kTestRange, IdentityFormula, PerturbingFormula, ResultType::kSingle, c.scope};
+    DiffRun run;
+    run.workers = 3;
+    run.limit = 1000;
+    uint64_t lastTotal = 0;
+    run.progress = [&lastTotal](const ProgressCount& count) { lastTotal = count.totalValues; };
+    const DiffResult result = RunDiffs({&job, 1}, run);
+    ASSERT_TRUE(result.complete);
+    ExpectOutcome(result.outcomes[0], expected, 1000);
+    EXPECT_EQ(lastTotal, c.values);
+  }
+}
+
 TEST(DiffEngine, MoreWorkersThanSlices) {
   const DiffResult result = Walk(kOneSliceRange, 8, 1000);
   ASSERT_TRUE(result.complete);
@@ -109,9 +147,9 @@ TEST(DiffEngine, OneWorkerAndManyPrintTheSameReport) {
 
 TEST(DiffEngine, SeveralJobsKeepTheirOwnOutcomes) {
   const DiffJob jobs[] = {
-      {kTestRange, IdentityFormula, PerturbingFormula, ResultType::kSingle},
-      {kOneSliceRange, IdentityFormula, IdentityFormula, ResultType::kSingle},
-      {kOneSliceRange, PerturbingFormula, IdentityFormula, ResultType::kSingle},
+      {kTestRange, IdentityFormula, PerturbingFormula, ResultType::kSingle, std::nullopt},
+      {kOneSliceRange, IdentityFormula, IdentityFormula, ResultType::kSingle, std::nullopt},
+      {kOneSliceRange, PerturbingFormula, IdentityFormula, ResultType::kSingle, std::nullopt},
   };
   DiffRun run;
   run.workers = 4;
@@ -183,7 +221,7 @@ TEST_F(DiffFile, AStoppedWalkIsNoResultAndLeavesNoFile) {
   // An older file of the same name stays as it was.
   { std::ofstream(Path(), std::ios::binary) << "older\n"; }
   const CheckRange range{100, 131, 1, 0x800000, 0};
-  const DiffJob job{range, IdentityFormula, SlowPerturbingFormula, ResultType::kSingle};
+  const DiffJob job{range, IdentityFormula, SlowPerturbingFormula, ResultType::kSingle, std::nullopt};
   {
     DifferenceFile tsv(Path());
     DiffRun run;

@@ -380,3 +380,75 @@ TEST_F(Files, AnEditedCrLfFileIsRefusedAtItsLine) {
 
 }  // namespace
 }  // namespace velmora::locate
+
+namespace velmora::locate {
+namespace {
+
+// Consecutive differing slices (batches) are one line, a single one keeps
+// the form of one; --each gives a line apiece.
+TEST_F(Files, NarrowGroupsConsecutiveDifferencesIntoRanges) {
+  struct Case {
+    std::vector<int> differing;
+    bool each;
+    std::vector<std::string> lines;
+  };
+  const Case slices[] = {
+      {{1, 2, 3, 64, 127, 128}, false,
+       {"slices dck_sin:0:1-3 differ (3)", "slice dck_sin:0:64 differs", "slices dck_sin:0:127-128 differ (2)"}},
+      {{5, 6}, true, {"slice dck_sin:0:5 differs", "slice dck_sin:0:6 differs"}},
+  };
+  const std::string a = Write("A", Sealed(SinFingerprint("3.2.2-x86-64")));
+  for (const Case& c : slices) {
+    const std::string b = Write("B", Sealed(SinFingerprint("3.2.2-x86-64", c.differing)));
+    std::vector<std::string> args{"narrow", a, b};
+    if (c.each) args.push_back("--each");
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, kExitDiffer);
+    Lines named = LinesStartingWith(run.out, "slice ");
+    const Lines ranges = LinesStartingWith(run.out, "slices ");
+    named.insert(named.end(), ranges.begin(), ranges.end());
+    std::sort(named.begin(), named.end());
+    Lines expected = c.lines;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(named, expected) << run.out;
+  }
+
+  const Case batches[] = {
+      {{0, 1, 2, 3}, false, {"batches dck_sqrt:0:7:0-3 differ (4)"}},
+      {{0, 2, 4094, 4095}, false,
+       {"batch dck_sqrt:0:7:0 differs", "batch dck_sqrt:0:7:2 differs", "batches dck_sqrt:0:7:4094-4095 differ (2)"}},
+      {{10, 11}, true, {"batch dck_sqrt:0:7:10 differs", "batch dck_sqrt:0:7:11 differs"}},
+  };
+  const std::string sa = Write("SA", Sealed(SliceFingerprint("dck_sqrt:0:7", 4096)));
+  for (const Case& c : batches) {
+    const std::string sb = Write("SB", Sealed(SliceFingerprint("dck_sqrt:0:7", 4096, c.differing)));
+    std::vector<std::string> args{"narrow", sa, sb};
+    if (c.each) args.push_back("--each");
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, kExitDiffer);
+    Lines named = LinesStartingWith(run.out, "batch");
+    EXPECT_EQ(named, c.lines) << run.out;
+  }
+}
+
+TEST_F(Files, NarrowOfAFileWithItselfSaysSo) {
+  const std::string a = Write("A", Sealed(SinFingerprint("3.2.2-x86-64")));
+  const ToolRun self = Narrow(a, a);
+  EXPECT_EQ(self.status, kExitUsage);
+  EXPECT_EQ(self.err, "velmora-locate: " + a + " and " + a +
+                          " are the same file: narrow compares the files of two machines (or two runs)\n");
+  EXPECT_EQ(self.out, "");
+  // The same file under another name of it.
+  const std::string other = (dir_ / "." / "A").string();
+  EXPECT_EQ(Narrow(a, other).status, kExitUsage);
+
+  // A copy: compared, and named as one run twice.
+  const ToolRun copy = Narrow(a, Write("B", Sealed(SinFingerprint("3.2.2-x86-64"))));
+  EXPECT_EQ(copy.status, kExitSame);
+  EXPECT_NE(copy.out.find("\nthe two files are byte for byte the same: one run twice, not two machines\n"),
+            std::string::npos)
+      << copy.out;
+}
+
+}  // namespace
+}  // namespace velmora::locate

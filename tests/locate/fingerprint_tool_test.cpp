@@ -55,7 +55,7 @@ TEST(FingerprintTool, RefusedCommandLines) {
        "--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not \"dck_sqrt:0:5:x\""},
       {{"dump", "--batch", "dck_sqrt:0:5:0", "-j", "2"}, "unknown option \"-j\": dump takes --batch KIND:S:E:B and -o FILE"},
       {{"narrow", "a"}, "narrow needs two files, got 1"},
-      {{"narrow", "a", "b", "-o", "c"}, "unknown option \"-o\": narrow takes no option"},
+      {{"narrow", "a", "b", "-o", "c"}, "unknown option \"-o\": narrow takes --each and --json"},
       {{"report", "a", "-o", "r.html"}, "report needs two fingerprint files at least, got 1"},
       {{"report", "a", "b"}, "report needs -o FILE for the page"},
   };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -63,7 +65,24 @@ TEST(LocateTool, RefusedCommandLines) {
       {{"diff", "dck_sqrt", "dck_sqrt", "--tsv"}, "--tsv needs a file name"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--tsv="}, "--tsv needs a file name"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--quick"},
-       "unknown option \"--quick\": diff takes --limit N, --tsv FILE, -j N and --profiles"},
+       "unknown option \"--quick\": diff takes --slice KIND:S:E, --batch KIND:S:E:B, --limit N, --tsv FILE, --json, "
+       "-j N and --profiles"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice"}, "--slice needs a slice KIND:S:E"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:0"},
+       "--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not \"dck_sqrt:0\""},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:0:255"}, "dck_sqrt walks exponents 1 to 254, not 255"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:1:5"}, "dck_sqrt walks sign 0 only, not sign 1"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--batch", "dck_sqrt:0:5:4096"}, "dck_sqrt:0:5 has batches 0 to 4095, not 4096"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--batch", "dck_sqrt:0:5"},
+       "--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not \"dck_sqrt:0:5\""},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:0:5", "--batch", "dck_sqrt:0:5:0"},
+       "--batch names its slice; give --slice or --batch, not both"},
+      // Same walk, but a kind neither side has: most likely a slip.
+      {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_one_div_sqrt:0:5"},
+       "--slice names dck_one_div_sqrt, but diff compares dck_sqrt@" + std::string(ProfileName(kBuildProfile)) +
+           " and dck_sqrt@" + std::string(ProfileName(kBuildProfile))},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--tsv", "-", "--json"},
+       "--tsv - and --json both write to standard output; give --tsv a file name"},
       {{"diff", "--profiles", "3.2.2-x86-64"},
        "diff --profiles needs two profiles, got 1: give two of " + kProfiles},
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "3.2.2-i386"},
@@ -71,14 +90,17 @@ TEST(LocateTool, RefusedCommandLines) {
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86_64"},
        "unknown profile \"2.6.4-x86_64\": did you mean 2.6.4-x86-64? (give " + kProfileSpellings + ")"},
       {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "--limit", "3"},
-       "--limit and --tsv list the inputs of one pair of kinds; diff --profiles takes only -j N"},
+       "--limit, --tsv, --slice and --batch are for one pair of kinds; diff --profiles takes only --json and -j N"},
+      {{"diff", "--profiles", "3.2.2-x86-64", "2.6.4-x86-64", "--slice", "dck_sqrt:0:5"},
+       "--limit, --tsv, --slice and --batch are for one pair of kinds; diff --profiles takes only --json and -j N"},
+      {{"routes", "--json"}, "routes takes no option"},
       {{"sums", "3.2.2-x86-64", "2.6.4-x86-64"}, "sums takes one profile at most, not a second \"2.6.4-x86-64\""},
       {{"sums", "i386"},
        "unknown profile \"i386\": did you mean 3.2.2-i386 or 2.6.4-i386? (give " + kProfileSpellings + ")"},
       {{"sums", "sparc"}, "unknown profile \"sparc\": give " + kProfileSpellings},
       {{"sums", "-j", "0"}, "-j needs a whole number of workers from 1 to 4096, not \"0\""},
-      {{"sums", "--tsv", "x.tsv"}, "sums takes only -j N"},
-      {{"sums", "--fast"}, "unknown option \"--fast\": sums takes -j N"},
+      {{"sums", "--tsv", "x.tsv"}, "sums takes only --json and -j N"},
+      {{"sums", "--fast"}, "unknown option \"--fast\": sums takes --json and -j N"},
   };
   ExpectRefused(cases);
 }
@@ -149,13 +171,18 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
       {{"--help"}, "usage: velmora-locate routes\n", 0},
       {{"-h"}, "usage: velmora-locate routes\n", 0},
       // Asked for inside a subcommand, even one with a bad operand: the
-      // user wants the usage, not the complaint.
-      {{"diff", "-h"}, "usage: velmora-locate routes\n", 0},
-      {{"sums", "no-such-profile", "--help"}, "usage: velmora-locate routes\n", 0},
+      // user wants that subcommand's usage, not the complaint.
+      {{"routes", "--help"}, "usage: velmora-locate routes\nLists", 0},
+      {{"diff", "-h"}, "usage: velmora-locate diff KIND", 0},
+      {{"diff", "--profiles", "--help"}, "usage: velmora-locate diff KIND", 0},
+      {{"sums", "no-such-profile", "--help"}, "usage: velmora-locate sums ", 0},
+      {{"fingerprint", "--kinds", "dck_sqrt", "-h"}, "usage: velmora-locate fingerprint ", 0},
+      {{"dump", "--help"}, "usage: velmora-locate dump ", 0},
+      {{"narrow", "a.txt", "--help"}, "usage: velmora-locate narrow ", 0},
+      {{"report", "-h"}, "usage: velmora-locate report ", 0},
       {{"--version"}, version, 1},
       {{"routes", "--version"}, version, 1},
       {{"narrow", "a.txt", "--version"}, version, 1},
-      {{"fingerprint", "--kinds", "dck_sqrt", "-h"}, "usage: velmora-locate routes\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -167,11 +194,23 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
     }
     EXPECT_EQ(run.err, "");
   }
-  // The usage names every subcommand and option that the parser takes.
-  const std::string usage = RunTool({"--help"}).out;
-  for (const char* word : {"routes", "diff", "--profiles", "sums", "--limit", "--tsv", "-j", "--version",
-                           "fingerprint", "--kinds", "--slice", "dump", "--batch", "narrow", "report", "-o"})
-    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  // Each usage names every option that the parser takes of it.
+  const std::pair<const char*, std::vector<const char*>> words[] = {
+      {"", {"routes", "diff", "--profiles", "sums", "--limit", "--tsv", "-j", "--version", "fingerprint", "--kinds",
+            "--slice", "dump", "--batch", "narrow", "report", "-o", "--json", "--each"}},
+      {"diff", {"--profiles", "--slice", "--batch", "--limit", "--tsv FILE", "--tsv -", "--json", "-j"}},
+      {"sums", {"--json", "-j"}},
+      {"fingerprint", {"--kinds", "--slice", "-o", "-j"}},
+      {"dump", {"--batch", "-o"}},
+      {"narrow", {"--each", "--json"}},
+      {"report", {"-o"}},
+  };
+  for (const auto& [subcommand, options] : words) {
+    std::vector<std::string> args{"--help"};
+    if (*subcommand != '\0') args.insert(args.begin(), subcommand);
+    const std::string usage = RunTool(args).out;
+    for (const char* word : options) EXPECT_NE(usage.find(word), std::string::npos) << subcommand << " " << word;
+  }
 }
 
 // The default -j that --help states is the host's processor count, within
@@ -214,6 +253,59 @@ TEST(LocateTool, AStoppedWalkShowsNoResult) {
     EXPECT_TRUE(run.out.starts_with("A: dck_sin@2.6.4-x86-64, route x87-sin-double: ")) << run.out;
     EXPECT_EQ(run.out.find("inputs differ"), std::string::npos);
   }
+  // --tsv -: what went out cannot be taken back, so the line says so.
+  LocateHost host;
+  host.stopRequested = [] { return StopReason::kInterrupt; };
+  const ToolRun run = RunTool({"diff", "dck_sin@2.6.4-x86-64", "dck_sin@3.2.2-x86-64", "-j", "1", "--tsv", "-"}, host);
+  EXPECT_EQ(run.status, kExitInterrupted);
+  EXPECT_EQ(run.err, "velmora-locate: interrupted; stopped before the end; the lines on standard output are cut off\n");
+  EXPECT_TRUE(run.out.starts_with("input\tA\tB\tdistance\n")) << run.out.substr(0, 80);
+}
+
+}  // namespace
+}  // namespace velmora::locate
+
+namespace velmora::locate {
+namespace {
+
+// --tsv - writes to standard output exactly what --tsv FILE puts in FILE,
+// and nothing else; a FILE larger than the host's bound is named with its
+// size on standard error, after the walk.
+TEST(LocateTool, TsvToStandardOutputIsTheFileAndATsvFileOverTheBoundIsNamed) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("velmora_locate_tsv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "d.tsv").string();
+  const std::vector<std::string> pair{"diff", "dck_one_div_sqrt@2.6.4-x86-64", "dck_one_div_sqrt@3.2.2-x86-64",
+                                      "--batch", "dck_one_div_sqrt:0:1:0", "--tsv"};
+  LocateHost host;
+  host.largeTsvBytes = 100;
+  std::vector<std::string> toFile = pair;
+  toFile.push_back(path);
+  const ToolRun file = RunTool(toFile, host);
+  std::vector<std::string> toOut = pair;
+  toOut.push_back("-");
+  const ToolRun out = RunTool(toOut, host);
+
+  EXPECT_EQ(file.status, kExitDiffer);
+  EXPECT_EQ(out.status, kExitDiffer);
+  std::string written;
+  {
+    // Closed before the folder goes: Windows keeps an open file.
+    std::ifstream in(path, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_TRUE(written.starts_with("input\tA\tB\tdistance\n00800001\t5EFFFFFF\t5F000000\t1\n")) << written.substr(0, 80);
+  EXPECT_EQ(out.out, written);
+  EXPECT_EQ(out.err, "");
+  // Every odd mantissa of the batch differs by one ulp (json_documents.py
+  // counts them by a plain loop): 1024 lines of 29 bytes under a header of
+  // 19, 29715 bytes.
+  EXPECT_EQ(written.size(), 29715u);
+  EXPECT_EQ(file.err, "velmora-locate: " + path + " is 29.7 kB (1024 lines)\n");
+  EXPECT_FALSE(std::filesystem::exists("-"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

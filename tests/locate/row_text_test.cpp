@@ -4,6 +4,7 @@
 
 #include "locate/number_text.h"
 #include "locate/processor_identity.h"
+#include "locate/progress_line.h"
 
 namespace velmora::locate {
 namespace {
@@ -56,6 +57,34 @@ TEST(ProcessorIdentity, SignatureDecoding) {
     EXPECT_EQ(identity.model, c.model);
     EXPECT_EQ(identity.stepping, c.stepping);
   }
+}
+
+}  // namespace
+}  // namespace velmora::locate
+
+namespace velmora::locate {
+namespace {
+
+// The time left weighs values by their kind's cost: a run whose cheap half
+// of the values is done has most of its time still ahead.
+TEST(ProgressText, TheTimeLeftCountsWorkNotValues) {
+  struct Case {
+    ProgressCount count;
+    double seconds;
+    const char* text;
+  };
+  const Case cases[] = {
+      // Alike values: half done in 10 s, 10 s left.
+      {{1000000000, 2000000000, 1000000000, 2000000000}, 10.0, " 50.0% of 2000000000 values, 100.00 M values/s, 0:10 left"},
+      // The first kind's 1e9 values at cost 1 done in 10 s; the second's
+      // 1e9 at cost 9 are 90 s of work still.
+      {{1000000000, 2000000000, 1000000000, 10000000000}, 10.0, " 10.0% of 2000000000 values, 100.00 M values/s, 1:30 left"},
+      // The costly kind first: 90% of the work in 90 s, 10 s left.
+      {{1000000000, 2000000000, 9000000000, 10000000000}, 90.0, " 90.0% of 2000000000 values, 11.11 M values/s, 0:10 left"},
+      // Nothing done yet: no rate, no time left.
+      {{0, 2000000000, 0, 10000000000}, 0.5, "  0.0% of 2000000000 values"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgressText(c.count, c.seconds), c.text);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "locate/sums_engine.h"
+#include "locate/sums_json.h"
 #include "locate/test_walk.h"
 #include "unit/reference_md5.h"
 
@@ -74,6 +75,9 @@ TEST(SumsEngine, VelmorasBlocksInPlanOrderWithIndependentChecksums) {
     EXPECT_EQ(blocks[2], "    ..checking no formula \r\n      Unknown check kind (dck_none)\r\n");
     EXPECT_TRUE(blocks[3].ends_with("      ..md5 checksum = " + first + "\r\n\r\n")) << blocks[3];
     EXPECT_NE(blocks[3].find("\r\n      ..ok, in "), std::string::npos);
+    // What sums --json reports of each block.
+    const std::string_view checksums[] = {first, second, "", first};
+    for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(BlockChecksum(blocks[i]), checksums[i]) << i;
   }
 }
 

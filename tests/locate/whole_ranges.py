@@ -13,7 +13,10 @@ sums: the checksums of the processor-independent kinds of the 3.2.2 x86-64
   profile equal reference/checksums.tsv, and velmora-compare --reference
   reads the output as a run of velmora. One profile: the whole runs already
   hold every profile's checksums to the reference, and the route sweeps
-  every route on worker threads; this shows the engine and its output."""
+  every route on worker threads; this shows the engine and its output.
+The JSON documents of diff and sums are built from the same results as the
+text; json_documents.py holds them to plain loops over short ranges, so
+they cost no whole walk here."""
 
 import argparse
 import os

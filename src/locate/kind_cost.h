@@ -1,0 +1,36 @@
+// What a value of a kind costs through its route, measured before a walk on
+// a few sample batches spread over the kind's range (a route's time can
+// depend on the exponent: an x87 sine reduces large arguments). The progress
+// line weighs each value by it; only a terminal shows that line, so the
+// tools measure only then.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "routes/formula.h"
+
+namespace velmora::locate {
+
+// The work of one value as the engine does it: the fill, the route (diff:
+// two routes and the compare), and the digest of the results where the
+// engine takes one (fingerprint, sums). A cheap route's time is mostly the
+// engine's own: leaving that out would weigh a multiplication at a tenth of
+// what it takes.
+struct CostedRoutes {
+  CheckRange range;  // as the catalogue has it
+  FormulaFn a;
+  FormulaFn b = nullptr;  // diff runs two routes over each value and compares
+  bool digest = false;
+};
+
+// Picoseconds per value, one per entry, each at least 1. Runs on a worker of
+// the pool, under the checks' float words, and takes a few milliseconds.
+std::vector<uint64_t> MeasureCosts(std::span<const CostedRoutes> routes);
+
+// The work of `values` values of each entry: the sum of values times cost.
+uint64_t TotalWork(std::span<const uint64_t> values, std::span<const uint64_t> costs);
+
+}  // namespace velmora::locate

@@ -1,0 +1,51 @@
+#include "locate/sums_json.h"
+
+#include "locate/diff_report.h"
+#include "locate/json_text.h"
+#include "routes/route_registry.h"
+
+namespace velmora::locate {
+
+std::string_view BlockChecksum(std::string_view block) {
+  constexpr std::string_view kLead = "..md5 checksum = ";
+  const size_t at = block.find(kLead);
+  if (at == std::string_view::npos || block.size() - (at + kLead.size()) < 32) return {};
+  const std::string_view digits = block.substr(at + kLead.size(), 32);
+  for (char c : digits)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return {};
+  return digits;
+}
+
+std::string SumsJson(Profile profile, unsigned workers, std::span<const TDeterministicCheckKind> kinds,
+                     std::span<const std::string> blocks, std::span<const double> seconds) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Field("command", "sums");
+  json.Field("profile", ProfileName(profile));
+  json.Field("workers", uint64_t{workers});
+  json.Field("build", ToolBuildText());
+  json.Key("kinds").BeginArray();
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const Route* route = RouteFor(kinds[i], profile);
+    const std::string_view checksum = i < blocks.size() ? BlockChecksum(blocks[i]) : std::string_view();
+    json.BeginObject();
+    json.Field("kind", KindName(kinds[i]));
+    json.Key("route");
+    if (route == nullptr)
+      json.Null();
+    else
+      json.String(route->name);
+    json.Key("checksum");
+    if (checksum.empty())
+      json.Null();
+    else
+      json.String(checksum);
+    json.Key("seconds").Real(i < seconds.size() ? seconds[i] : 0.0);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
+}
+
+}  // namespace velmora::locate

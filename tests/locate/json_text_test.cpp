@@ -1,0 +1,46 @@
+// The JSON strings: every character JSON requires escaped is, and bytes that
+// are not UTF-8 become U+FFFD, so any file name or header line still makes a
+// document a parser reads.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "locate/json_text.h"
+
+namespace velmora::locate {
+namespace {
+
+TEST(JsonText, StringsAreEscapedAsJsonRequires) {
+  struct Case {
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"plain", "\"plain\""},
+      {"a \"b\" \\ c", "\"a \\\"b\\\" \\\\ c\""},
+      {"tab\tline\ncr\r", "\"tab\\tline\\ncr\\r\""},
+      {std::string("nul\0bell\x07 esc\x1F", 14), "\"nul\\u0000bell\\u0007 esc\\u001F\""},
+      {"del \x7F and /", "\"del \x7F and /\""},
+      // Well-formed UTF-8 passes as it is: é, €, U+1F600.
+      {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+      // A stray continuation byte, a lone lead byte at the end, an overlong
+      // '/', an encoded surrogate, a byte never in UTF-8.
+      {"a\x80" "b", "\"a\xEF\xBF\xBD" "b\""},
+      {"end\xC3", "\"end\xEF\xBF\xBD\""},
+      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xFF", "\"\xEF\xBF\xBD\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
+}
+
+TEST(JsonText, TheWriterPutsTheCommas) {
+  JsonWriter json;
+  json.BeginObject().Field("a", uint64_t{1}).Key("list").BeginArray();
+  json.String("x").BeginObject().EndObject().BeginArray().EndArray().Null().Bool(false);
+  json.EndArray().Field("b", true).Field("c", std::optional<std::string>()).EndObject();
+  EXPECT_EQ(json.Text(), "{\"a\":1,\"list\":[\"x\",{},[],null,false],\"b\":true,\"c\":null}\n");
+}
+
+}  // namespace
+}  // namespace velmora::locate
