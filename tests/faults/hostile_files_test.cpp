@@ -194,7 +194,10 @@ TEST(HostileFiles, AreRefusedWithOneLineAndStatus2) {
         prefix = "velmora-compare: " + path;
         break;
       case Tool::kNarrow:
-        run = Locate({"narrow", path, path});
+        // The hostile file comes first, so its refusal is the one given;
+        // the second is any readable file (narrow refuses one file given
+        // twice before it reads either).
+        run = Locate({"narrow", path, goodOutput});
         prefix = "velmora-locate: " + path;
         break;
     }
