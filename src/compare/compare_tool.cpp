@@ -14,7 +14,9 @@
 #include "compare/input_error.h"
 #include "compare/profile.h"
 #include "compare/reference_file.h"
+#include "compare/report_json.h"
 #include "compare/report_text.h"
+#include "compare/report_tsv.h"
 #include "compare/run_output.h"
 #include "profile/build_identity.h"
 
@@ -22,12 +24,20 @@ namespace velmora::compare {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora-compare OUTPUT OUTPUT [OUTPUT...]\n"
-    "       velmora-compare --reference [--reference-file PATH] [OUTPUT]\n"
+    "usage: velmora-compare [--json | --tsv] [--same-processor] OUTPUT OUTPUT [OUTPUT...]\n"
+    "       velmora-compare [--json | --tsv] --reference [--reference-file PATH] [OUTPUT]\n"
     "Compares the checksums of saved velmora outputs kind by kind (\"-\" reads\n"
     "standard input), or one output with the reference checksums of its profile.\n"
-    "Exit status: 0 all compared kinds agree, 1 some kind differs, 2 bad input.\n"
-    "--reference reads the checksums file installed with the tool unless\n"
+    "A kind's verdict: agree; differ, expected (the profiles take different\n"
+    "routes, or the route's bits depend on the processor); DIFFER (the same route\n"
+    "gave different checksums); incomplete (an output lacks a checksum its\n"
+    "profile produces: cut off, stopped, failed, not run).\n"
+    "Exit status: 0 all agree or differ as expected, 1 an unexpected difference,\n"
+    "3 nothing unexpected but some output incomplete, 2 bad input.\n"
+    "--same-processor: the outputs come from one processor model, so that routes\n"
+    "whose bits depend on the processor must agree too.\n"
+    "--json writes the table and verdicts as one JSON document, --tsv one line per\n"
+    "kind. --reference reads the checksums file installed with the tool unless\n"
     "--reference-file names another. --version prints the build line.\n";
 
 // A saved output is a few kilobytes; anything far larger is not one, and is
@@ -97,10 +107,25 @@ Input ReadOutput(const std::string& argument, std::istream& in) {
   }
 }
 
+// Pairwise, the reference checksums say which different routes must still
+// agree. A tool that has none beside it (a binary copied alone) judges by the
+// route registry only; a file that is there but broken is refused.
+std::optional<ReferenceTable> PinnedChecksums(const std::string& path) {
+  std::error_code status;
+  if (path.empty() || !std::filesystem::is_regular_file(path, status)) return std::nullopt;
+  try {
+    return ParseReferenceFile(ReadFile(path));
+  } catch (const InputError& error) {
+    throw Refusal{path, error.line(), error.what()};
+  }
+}
+
 struct Arguments {
   bool help = false;
   bool version = false;
   bool reference = false;
+  bool sameProcessor = false;
+  enum class Format { kText, kJson, kTsv } format = Format::kText;
   std::optional<std::string> referenceFile;
   std::vector<std::string> outputs;
 };
@@ -120,6 +145,13 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
       parsed.version = true;
     } else if (arg == "--reference") {
       parsed.reference = true;
+    } else if (arg == "--same-processor") {
+      parsed.sameProcessor = true;
+    } else if (arg == "--json" || arg == "--tsv") {
+      const auto format = arg == "--json" ? Arguments::Format::kJson : Arguments::Format::kTsv;
+      if (parsed.format != Arguments::Format::kText && parsed.format != format)
+        throw UsageError("--json and --tsv are two forms of one report: give one");
+      parsed.format = format;
     } else if (arg == "--reference-file" || arg.starts_with("--reference-file=")) {
       if (arg.size() > 16) {
         parsed.referenceFile = arg.substr(17);
@@ -186,10 +218,26 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     columns.push_back(ColumnOfReference(path, table, *profile));
   }
 
-  const Comparison comparison = CompareColumns(columns);
-  streams.out << RenderReport(columns, comparison);
+  std::optional<ReferenceTable> pinned;
+  if (!arguments.reference) pinned = PinnedChecksums(defaultReferenceFile);
+  const CompareOptions options{arguments.sameProcessor, pinned ? &*pinned : nullptr};
+  const Comparison comparison = CompareColumns(columns, options);
+  const int status = comparison.overall == Verdict::kDiffer       ? kExitDiffer
+                     : comparison.overall == Verdict::kIncomplete ? kExitIncomplete
+                                                                  : kExitAgree;
+  switch (arguments.format) {
+    case Arguments::Format::kText:
+      streams.out << RenderReport(columns, comparison, options);
+      break;
+    case Arguments::Format::kJson:
+      streams.out << RenderJson(columns, comparison, options, status);
+      break;
+    case Arguments::Format::kTsv:
+      streams.out << RenderTsv(columns, comparison);
+      break;
+  }
   streams.out.flush();
-  return comparison.AnyDiffer() ? kExitDiffer : kExitAgree;
+  return status;
 }
 
 }  // namespace
