@@ -34,6 +34,10 @@ const Route* RouteOfColumn(const Column& column, TDeterministicCheckKind kind) {
 
 bool LacksChecksum(const Column& column, TDeterministicCheckKind kind) {
   if (!IsRunColumn(column)) return false;
+  // An output cut off before the "Unknown check kind" line of a kind its
+  // build has no formula for has lost no checksum.
+  const bool noFormula = column.profile && RouteFor(kind, *column.profile) == nullptr;
+  if (noFormula) return false;
   switch (column.cells[kind].state) {
     case CellState::kChecksum:
     case CellState::kNoReference:
@@ -46,8 +50,9 @@ bool LacksChecksum(const Column& column, TDeterministicCheckKind kind) {
       return RunListPosition(kind) >= 0;
     case CellState::kUnknownKind:
       // A build of this profile has a formula for the kind: the output is
-      // not what its notice line says, and lacks the checksum.
-      return column.profile && RouteFor(kind, *column.profile) != nullptr;
+      // not what its notice line says, and lacks the checksum. Without a
+      // profile, the build's own word is taken.
+      return column.profile.has_value();
   }
   return false;
 }

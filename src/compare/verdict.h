@@ -16,7 +16,7 @@ const Route* RouteOfColumn(const Column& column, TDeterministicCheckKind kind);
 
 // An output's column lacks a checksum that its profile produces: the run was
 // cut off or stopped before it, the check failed, or it was never run. A
-// kind the build has no formula for ("unknown kind") is not lacking.
+// kind the profile has no formula for is never lacking.
 bool LacksChecksum(const Column& column, TDeterministicCheckKind kind);
 
 // Why two different checksums of one kind are no fault of either build.

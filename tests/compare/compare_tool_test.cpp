@@ -48,16 +48,26 @@ TEST(CompareTool, ExitStatusOfComparisons) {
     int status;
     const char* summary;  // the report's last line
   } cases[] = {
-      {{"x64_322.txt", "x64_322_crlf.txt"}, kExitAgree, "All 13 compared kinds agree."},
-      {{"x64_322.txt", "x64_322_comma.txt", "x64_322_wrapped.txt"}, kExitAgree, "All 13 compared kinds agree."},
-      {{"x64_322.txt", "x64_264.txt"}, kExitDiffer, "2 of 13 compared kinds differ: dck_sin, dck_one_div_sqrt"},
-      {{"x64_322.txt", "i386_322.txt"}, kExitDiffer, "1 of 13 compared kinds differs: dck_sin"},
-      {{"x64_264.txt", "i386_322.txt"}, kExitDiffer, "1 of 13 compared kinds differs: dck_one_div_sqrt"},
-      // Kinds that an output lacks are not differences.
-      {{"x64_322.txt", "x64_322_cut_short.txt"}, kExitAgree, "All 3 compared kinds agree."},
-      {{"x64_322_failed.txt", "x64_322.txt"}, kExitAgree, "All 11 compared kinds agree."},
-      {{"x64_322_failed.txt", "x64_322.txt", "x64_264.txt"}, kExitDiffer,
-       "2 of 13 compared kinds differ: dck_sin, dck_one_div_sqrt"},
+      {{"x64_322.txt", "x64_322_crlf.txt"}, kExitAgree, "Verdict: agree. All 13 compared kinds agree."},
+      {{"x64_322.txt", "x64_322_comma.txt", "x64_322_wrapped.txt"}, kExitAgree,
+       "Verdict: agree. All 13 compared kinds agree."},
+      // Software sine against FSIN, single against double 1/sqrt: other routes.
+      {{"x64_322.txt", "x64_264.txt"}, kExitAgree,
+       "Verdict: differ, expected. 2 kinds differ as expected: dck_sin, dck_one_div_sqrt; 11 agree."},
+      // The x86-64 builds have no formula for the packed kinds.
+      {{"x64_322.txt", "i386_322.txt"}, kExitAgree,
+       "Verdict: differ, expected. 3 kinds differ as expected: dck_sin, dck_sse_one_div_sqrt, dck_sse_rsqrtps; 12 "
+       "agree."},
+      // A kind that an output lacks is not a pass.
+      {{"x64_322.txt", "x64_322_cut_short.txt"}, kExitIncomplete,
+       "Verdict: incomplete. 10 kinds lack a checksum in an output: dck_sin, dck_bd_sin, dck_tricky_sin, dck_mul, "
+       "dck_mulWTypecast, dck_mulPiConst, dck_mulPiConstWTypecast, dck_one_div_x, dck_sqrt, dck_one_div_sqrt; 3 "
+       "agree."},
+      {{"x64_322_failed.txt", "x64_322.txt"}, kExitIncomplete,
+       "Verdict: incomplete. 2 kinds lack a checksum in an output: dck_frac, dck_sqrt; 11 agree."},
+      {{"x64_322_failed.txt", "x64_322.txt", "x64_264.txt"}, kExitIncomplete,
+       "Verdict: incomplete. 2 kinds lack a checksum in an output: dck_frac, dck_sqrt; 2 differ as expected: dck_sin, "
+       "dck_one_div_sqrt; 9 agree."},
   };
   for (const auto& c : cases) {
     const Result result = RunTool(c.args);
@@ -70,14 +80,14 @@ TEST(CompareTool, ExitStatusOfComparisons) {
 
 TEST(CompareTool, LegendNamesEachOutputByFileBuildAndNotice) {
   const Result result = RunTool({"x64_322.txt", "-"}, ReadFixture("i386_322.txt"));
-  EXPECT_EQ(result.status, kExitDiffer);
+  EXPECT_EQ(result.status, kExitAgree);
   EXPECT_TRUE(result.out.starts_with(
       "[1] " + FixturePath("x64_322.txt") +
       ": Velmora, built using 12.2.0 for Linux x86_64 / Arithmetic follows the 3.2.2 x86-64 reference build\n"
       "[2] (standard input): Velmora, built using 12.2.0 for Linux i386 / Arithmetic follows the 3.2.2 i386 "
       "reference build\n\n"))
       << result.out;
-  EXPECT_NE(result.out.find("dck_sse_rsqrtps          unknown kind                      33ADD4DE33DCBD2BD6A266DC5BC8F450  only [2]\n"),
+  EXPECT_NE(result.out.find("dck_sse_rsqrtps          unknown kind                      33ADD4DE33DCBD2BD6A266DC5BC8F450  differ, expected\n"),
             std::string::npos)
       << result.out;
 }
@@ -151,19 +161,21 @@ TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {
     const char* expected;  // the report's last line, or standard error
   } cases[] = {
       {"3.2.2 x86-64 all as referenced", {"--reference", "x64_322.txt"}, "", FixturePath("reference.tsv"), kExitAgree,
-       "All 13 compared kinds agree."},
+       "Verdict: agree. All 13 compared kinds agree."},
       {"2.6.4: its own dck_one_div_sqrt line", {"--reference", "x64_264.txt"}, "", FixturePath("reference.tsv"),
-       kExitAgree, "All 12 compared kinds agree."},
+       kExitAgree, "Verdict: agree. All 12 compared kinds agree."},
       {"3.2.2 i386 with the packed kind", {"--reference", "i386_322.txt"}, "", FixturePath("reference.tsv"),
-       kExitAgree, "All 13 compared kinds agree."},
-      {"cut short", {"--reference", "x64_322_cut_short.txt"}, "", FixturePath("reference.tsv"), kExitAgree,
-       "All 3 compared kinds agree."},
+       kExitAgree, "Verdict: agree. All 13 compared kinds agree."},
+      {"cut short", {"--reference", "x64_322_cut_short.txt"}, "", FixturePath("reference.tsv"), kExitIncomplete,
+       "Verdict: incomplete. 10 kinds lack a checksum in an output: dck_sin, dck_bd_sin, dck_tricky_sin, dck_mul, "
+       "dck_mulWTypecast, dck_mulPiConst, dck_mulPiConstWTypecast, dck_one_div_x, dck_sqrt, dck_one_div_sqrt; 3 "
+       "agree."},
       {"standard input by default", {"--reference"}, badRound, FixturePath("reference.tsv"), kExitDiffer,
-       "1 of 13 compared kinds differs: dck_round"},
+       "Verdict: DIFFER. 1 kind differs unexpectedly: dck_round; 12 agree."},
       {"--reference-file overrides the default", {"--reference", "--reference-file", "reference.tsv", "x64_322.txt"},
-       "", missing, kExitAgree, "All 13 compared kinds agree."},
+       "", missing, kExitAgree, "Verdict: agree. All 13 compared kinds agree."},
       {"--reference-file=PATH", {"--reference-file=" + FixturePath("reference.tsv"), "-"}, badRound, missing,
-       kExitDiffer, "1 of 13 compared kinds differs: dck_round"},
+       kExitDiffer, "Verdict: DIFFER. 1 kind differs unexpectedly: dck_round; 12 agree."},
       {"no reference file", {"--reference", "x64_322.txt"}, "", missing, kExitBadInput, ""},
       {"notice names no profile", {"--reference", "-"}, noProfile, FixturePath("reference.tsv"), kExitBadInput,
        "velmora-compare: (standard input):3: the notice line names no reference build (\"<release> <target>\"), so "
