@@ -14,6 +14,7 @@
 #include "compare/input_error.h"
 #include "compare/profile.h"
 #include "compare/reference_file.h"
+#include "compare/reference_location.h"
 #include "compare/report_json.h"
 #include "compare/report_text.h"
 #include "compare/report_tsv.h"
@@ -215,7 +216,11 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     } catch (const InputError& error) {
       throw Refusal{path, error.line(), error.what()};
     }
-    columns.push_back(ColumnOfReference(path, table, *profile));
+    std::error_code noDirectory;
+    const std::string shown = arguments.referenceFile
+                                  ? path
+                                  : ShownPath(path, std::filesystem::current_path(noDirectory).string());
+    columns.push_back(ColumnOfReference(shown, table, *profile));
   }
 
   std::optional<ReferenceTable> pinned;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """velmora-compare --json, read back with the json module.
 
-    compare_json.py --tool BUILD/velmora-compare --fixtures DIR --reference-file TSV
+    compare_json.py --tool BUILD/velmora-compare --fixtures DIR --reference-file TSV [--plain-names]
 
 Runs the tool over real saved outputs (whole, stopped with Ctrl-C, one
 checksum edited), some of them copied under file names that JSON must
@@ -48,7 +48,7 @@ def document(tool, args, stdin=b""):
         return None, status
     check(status == text_status, f"{args}: --json exits {status}, the text report {text_status}")
     check(doc["status"] == status, f"{args}: status field {doc['status']}, exit status {status}")
-    last = text.decode("utf-8", "replace").rstrip("\n").split("\n")[-1]
+    last = text.decode("utf-8", "replace").splitlines()[-1]
     check(doc["summary"] == last, f"{args}: summary {doc['summary']!r}, the report says {last!r}")
     check([k["kind"] for k in doc["kinds"]] == RUN_LIST, f"{args}: kinds {[k['kind'] for k in doc['kinds']]}")
     for kind in doc["kinds"]:
@@ -70,6 +70,8 @@ def main():
     parser.add_argument("--tool", required=True)
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--reference-file", required=True)
+    parser.add_argument("--plain-names", action="store_true",
+                        help="a Windows tool: no file names that Windows refuses")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
     reference = os.path.abspath(args.reference_file)
@@ -86,6 +88,9 @@ def main():
         # line end, a control character, accented letters, bytes not UTF-8.
         odd322 = 'run "3.2.2"\\x64\t\n\x01.txt'
         odd264 = b"run \xc3\xa9\xff\xfe 2.6.4.txt"
+        shown264 = "run \u00e9\ufffd\ufffd 2.6.4.txt"
+        if args.plain_names:
+            odd322, odd264, shown264 = "run 3.2.2 x64.txt", b"run 2.6.4 x64.txt", "run 2.6.4 x64.txt"
         shutil.copy(fixture("real_x64_322.txt"), odd322)
         shutil.copy(fixture("real_x64_264.txt"), odd264)
 
@@ -95,7 +100,7 @@ def main():
             check(doc["same_processor"] is False, "same_processor")
             first, second = doc["columns"]
             check(first["source"] == odd322, f"source {first['source']!r}")
-            check(second["source"] == "run \u00e9\ufffd\ufffd 2.6.4.txt", f"source {second['source']!r}")
+            check(second["source"] == shown264, f"source {second['source']!r}")
             check(first["profile"] == "3.2.2-x86-64" and second["profile"] == "2.6.4-x86-64", "profiles")
             check(first["notice_line"] == "Arithmetic follows the 3.2.2 x86-64 reference build", first["notice_line"])
             check(first["build_line"].startswith("Velmora, built using "), first["build_line"])

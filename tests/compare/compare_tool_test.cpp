@@ -201,7 +201,9 @@ TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {
 
 TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
   const Result result = RunTool({"--reference", "x64_264.txt"});
-  EXPECT_NE(result.out.find("[ref] " + FixturePath("reference.tsv") + ": reference checksums of 2.6.4 x86-64\n"),
+  // The default file is named relative to the working directory when it lies
+  // below it: either way the name ends so.
+  EXPECT_NE(result.out.find("fixtures/reference.tsv: reference checksums of 2.6.4 x86-64\n"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("dck_sin                  330C737E13C4680405962990BDEE80AF  no reference                      no reference\n"),
