@@ -227,9 +227,9 @@ std::string TsvVerdict(const std::string& tsv, std::string_view kind) {
   return tsv.substr(tab + 1, end - tab - 1);
 }
 
-// Real whole runs of the x86-64 builds (CR LF, as velmora writes), one of
-// them stopped with Ctrl-C during its second kind, against the real
-// reference checksums.
+// Real whole runs of the four builds on one machine (CR LF, as velmora
+// writes), one of them stopped with Ctrl-C during its second kind, against
+// the real reference checksums.
 TEST(CompareTool, VerdictsOfRealRuns) {
   const std::string run322 = ReadFixture("real_x64_322.txt");
   const std::string run264 = ReadFixture("real_x64_264.txt");
@@ -244,6 +244,10 @@ TEST(CompareTool, VerdictsOfRealRuns) {
   const std::string edited322 = WithLine(run322, 20, "      ..md5 checksum = 71AD5C546C02DCE7A1804554B2ACE0BB\r");
   std::string edited264 = run264;
   edited264.replace(edited264.find("10B012DFF8522837F45FBC1DA821B545"), 32, "10B012DFF8522837F45FBC1DA821B544");
+  // The RSQRTPS estimate as another processor model could give it: the
+  // i386 builds take that route in both releases.
+  std::string otherRsqrt = ReadFixture("real_i386_264.txt");
+  otherRsqrt.replace(otherRsqrt.find("EF9B294032F7BA3051A1025B06EA3C96"), 32, "EF9B294032F7BA3051A1025B06EA3C97");
   const std::string reference = VELMORA_REFERENCE_FILE;
   const struct {
     const char* what;
@@ -261,6 +265,19 @@ TEST(CompareTool, VerdictsOfRealRuns) {
       {"an edited checksum on routes pinned alike", {"real_x64_322.txt", "-"}, edited264, kExitDiffer, "dck_sqrt",
        "DIFFER",
        "Verdict: DIFFER. 1 kind differs unexpectedly: dck_sqrt; 1 differs as expected: dck_one_div_sqrt; 11 agree."},
+      {"all four profiles", {"real_x64_322.txt", "real_x64_264.txt", "real_i386_322.txt", "real_i386_264.txt"}, "",
+       kExitAgree, "dck_sse_rsqrtps", "differ, expected",
+       "Verdict: differ, expected. 3 kinds differ as expected: dck_one_div_sqrt, dck_sse_one_div_sqrt, "
+       "dck_sse_rsqrtps; 12 agree."},
+      {"all four on one processor", {"--same-processor", "real_x64_322.txt", "real_x64_264.txt", "real_i386_322.txt",
+       "real_i386_264.txt"}, "", kExitAgree, "dck_one_div_sqrt", "differ, expected", nullptr},
+      {"RSQRTPS of two processors", {"real_i386_322.txt", "-"}, otherRsqrt, kExitAgree, "dck_sse_rsqrtps",
+       "differ, expected",
+       "Verdict: differ, expected. 2 kinds differ as expected: dck_one_div_sqrt, dck_sse_rsqrtps; 13 agree."},
+      {"RSQRTPS differs on one processor", {"--same-processor", "real_i386_322.txt", "-"}, otherRsqrt, kExitDiffer,
+       "dck_sse_rsqrtps", "DIFFER",
+       "Verdict: DIFFER. 1 kind differs unexpectedly: dck_sse_rsqrtps; 1 differs as expected: dck_one_div_sqrt; 13 "
+       "agree."},
       {"stopped with Ctrl-C", {"real_x64_322.txt", "real_x64_322_ctrl_c.txt"}, "", kExitIncomplete, "dck_trunc",
        "incomplete",
        "Verdict: incomplete. 12 kinds lack a checksum in an output: dck_trunc, dck_frac, dck_sin, dck_bd_sin, "
