@@ -15,7 +15,10 @@
 #include "compare/input_error.h"
 #include "compare/profile.h"
 #include "compare/reference_file.h"
+#include "compare/reference_location.h"
+#include "compare/report_json.h"
 #include "compare/report_text.h"
+#include "compare/report_tsv.h"
 #include "compare/run_output.h"
 #include "formats/file_format.h"
 #include "profile/build_identity.h"
@@ -24,12 +27,21 @@ namespace velmora::compare {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora-compare OUTPUT OUTPUT [OUTPUT...]\n"
-    "       velmora-compare --reference [--reference-file PATH] [OUTPUT]\n"
+    "usage: velmora-compare [--json | --tsv] [--same-processor] OUTPUT OUTPUT [OUTPUT...]\n"
+    "       velmora-compare [--json | --tsv] --reference [--reference-file PATH] [OUTPUT]\n"
     "Compares the checksums of saved velmora outputs kind by kind (\"-\" reads\n"
     "standard input), or one output with the reference checksums of its profile.\n"
-    "Exit status: 0 all compared kinds agree, 1 some kind differs, 2 bad input.\n"
-    "--reference reads the checksums file installed with the tool unless\n"
+    "A kind's verdict: agree; differ, expected (the profiles take different\n"
+    "routes, or the route's bits depend on the processor); DIFFER (the same route,\n"
+    "or routes the reference checksums give one value, gave different checksums);\n"
+    "incomplete (an output lacks a checksum its profile produces: cut off,\n"
+    "stopped, failed, not run).\n"
+    "Exit status: 0 all agree or differ as expected, 1 an unexpected difference,\n"
+    "3 nothing unexpected but some output incomplete, 2 bad input.\n"
+    "--same-processor: the outputs come from one processor model, so that routes\n"
+    "whose bits depend on the processor must agree too.\n"
+    "--json writes the table and verdicts as one JSON document, --tsv one line per\n"
+    "kind. --reference reads the checksums file installed with the tool unless\n"
     "--reference-file names another. --version prints the version and build line.\n";
 
 // A saved output is a few kilobytes (twice that as UTF-16) and the reference
@@ -109,10 +121,25 @@ Input ReadOutput(const std::string& argument, std::istream& in) {
   }
 }
 
+// Pairwise, the reference checksums say which different routes must still
+// agree. A tool that has none beside it (a binary copied alone) judges by the
+// route registry only; a file that is there but broken is refused.
+std::optional<ReferenceTable> PinnedChecksums(const std::string& path) {
+  std::error_code status;
+  if (path.empty() || !std::filesystem::is_regular_file(path, status)) return std::nullopt;
+  try {
+    return ParseReferenceFile(ReadFile(path));
+  } catch (const InputError& error) {
+    throw Refusal{path, error.line(), error.what()};
+  }
+}
+
 struct Arguments {
   bool help = false;
   bool version = false;
   bool reference = false;
+  bool sameProcessor = false;
+  enum class Format { kText, kJson, kTsv } format = Format::kText;
   std::optional<std::string> referenceFile;
   std::vector<std::string> outputs;
 };
@@ -132,6 +159,13 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
       parsed.version = true;
     } else if (arg == "--reference") {
       parsed.reference = true;
+    } else if (arg == "--same-processor") {
+      parsed.sameProcessor = true;
+    } else if (arg == "--json" || arg == "--tsv") {
+      const auto format = arg == "--json" ? Arguments::Format::kJson : Arguments::Format::kTsv;
+      if (parsed.format != Arguments::Format::kText && parsed.format != format)
+        throw UsageError("--json and --tsv are two forms of one report: give one");
+      parsed.format = format;
     } else if (arg == "--reference-file" || arg.starts_with("--reference-file=")) {
       if (arg.size() > 16) {
         parsed.referenceFile = arg.substr(17);
@@ -203,13 +237,33 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     if (!table.Covers(*profile))
       throw Refusal{path, 0, "no reference checksum for " + profile->release + " " + profile->target +
                                  ", the profile of " + inputs.front().source};
-    columns.push_back(ColumnOfReference(path, table, *profile));
+    std::error_code noDirectory;
+    const std::string shown = arguments.referenceFile
+                                  ? path
+                                  : ShownPath(path, std::filesystem::current_path(noDirectory).string());
+    columns.push_back(ColumnOfReference(shown, table, *profile));
   }
 
-  const Comparison comparison = CompareColumns(columns);
-  streams.out << RenderReport(columns, comparison);
+  std::optional<ReferenceTable> pinned;
+  if (!arguments.reference) pinned = PinnedChecksums(defaultReferenceFile);
+  const CompareOptions options{arguments.sameProcessor, pinned ? &*pinned : nullptr};
+  const Comparison comparison = CompareColumns(columns, options);
+  const int status = comparison.overall == Verdict::kDiffer       ? kExitDiffer
+                     : comparison.overall == Verdict::kIncomplete ? kExitIncomplete
+                                                                  : kExitAgree;
+  switch (arguments.format) {
+    case Arguments::Format::kText:
+      streams.out << RenderReport(columns, comparison, options);
+      break;
+    case Arguments::Format::kJson:
+      streams.out << RenderJson(columns, comparison, options, status);
+      break;
+    case Arguments::Format::kTsv:
+      streams.out << RenderTsv(columns, comparison);
+      break;
+  }
   streams.out.flush();
-  return comparison.AnyDiffer() ? kExitDiffer : kExitAgree;
+  return status;
 }
 
 }  // namespace

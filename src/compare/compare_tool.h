@@ -7,11 +7,15 @@
 
 namespace velmora::compare {
 
-// 0: every kind with checksums in two or more columns agrees; 1: some kind
-// differs; 2: bad arguments or input (one line on `err`, nothing on `out`).
+// 0: every kind agrees or differs as the routes say it may; 1: some kind
+// differs where it must not; 3: nothing differs unexpectedly, but an output
+// lacks checksums its profile produces, so the run proved less than a whole
+// one (not 0, so that a script cannot take it for a pass); 2: bad arguments
+// or input (one line on `err`, nothing on `out`).
 inline constexpr int kExitAgree = 0;
 inline constexpr int kExitDiffer = 1;
 inline constexpr int kExitBadInput = 2;
+inline constexpr int kExitIncomplete = 3;
 
 struct ToolStreams {
   std::ostream& out;

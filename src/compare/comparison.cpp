@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "compare/kind_lookup.h"
+#include "compare/verdict.h"
 
 namespace velmora::compare {
 namespace {
 
-Row CompareKind(const std::vector<Column>& columns, TDeterministicCheckKind kind) {
+// The columns with a checksum, grouped by checksum; the verdict is JudgeKind's.
+Row GroupKind(const std::vector<Column>& columns, TDeterministicCheckKind kind) {
   Row row{kind, Verdict::kNone, {}};
   std::vector<const std::string*> sums;
-  size_t present = 0;
   for (size_t c = 0; c < columns.size(); ++c) {
     const Cell& cell = columns[c].cells[kind];
     if (cell.state != CellState::kChecksum) continue;
-    ++present;
     const auto same = std::find_if(sums.begin(), sums.end(), [&](const std::string* s) { return *s == cell.checksum; });
     if (same == sums.end()) {
       sums.push_back(&cell.checksum);
@@ -23,19 +23,19 @@ Row CompareKind(const std::vector<Column>& columns, TDeterministicCheckKind kind
       row.groups[static_cast<size_t>(same - sums.begin())].push_back(c);
     }
   }
-  if (row.groups.size() > 1)
-    row.verdict = Verdict::kDiffer;
-  else if (present >= 2)
-    row.verdict = present == columns.size() ? Verdict::kAgree : Verdict::kAgreeWherePresent;
-  else if (present == 1)
-    row.verdict = Verdict::kSingle;
   return row;
+}
+
+std::optional<velmora::Profile> ProfileOf(const std::optional<Profile>& named) {
+  if (!named) return std::nullopt;
+  return velmora::ProfileFrom(named->release, named->target);
 }
 
 }  // namespace
 
 Column ColumnOfRun(std::string marker, std::string source, const RunOutput& run) {
-  Column column{std::move(marker), std::move(source), run.buildLine + " / " + run.noticeLine, false, {}};
+  Column column{std::move(marker), std::move(source), run.buildLine + " / " + run.noticeLine, false, {},
+                ProfileOf(ProfileFromNotice(run.noticeLine)), run.buildLine, run.noticeLine};
   for (int ordinal = 0; ordinal < kKindCount; ++ordinal) {
     const auto& result = run.kinds[ordinal];
     Cell& cell = column.cells[ordinal];
@@ -65,7 +65,7 @@ Column ColumnOfReference(std::string source, const ReferenceTable& table, const 
   // Named as every tool prints a profile, not as the notice line spells it.
   const auto named = velmora::ProfileFrom(profile.release, profile.target);
   const std::string name = named ? std::string(ProfileName(*named)) : profile.release + " " + profile.target;
-  Column column{"[ref]", std::move(source), "reference checksums of " + name, true, {}};
+  Column column{"[ref]", std::move(source), "reference checksums of " + name, true, {}, ProfileOf(profile), "", ""};
   for (int ordinal = 0; ordinal < kKindCount; ++ordinal) {
     Cell& cell = column.cells[ordinal];
     const ReferenceLine* line = table.Find(static_cast<TDeterministicCheckKind>(ordinal), profile);
@@ -80,9 +80,9 @@ Column ColumnOfReference(std::string source, const ReferenceTable& table, const 
   return column;
 }
 
-Comparison CompareColumns(const std::vector<Column>& columns) {
+Comparison CompareColumns(const std::vector<Column>& columns, const CompareOptions& options) {
   Comparison comparison;
-  for (TDeterministicCheckKind kind : kRunList) comparison.rows.push_back(CompareKind(columns, kind));
+  for (TDeterministicCheckKind kind : kRunList) comparison.rows.push_back(GroupKind(columns, kind));
   // Kinds outside the run list come only from outputs of a tool that runs
   // them; the reference file lists some of them, which alone adds no row.
   for (int ordinal = 0; ordinal < kKindCount; ++ordinal) {
@@ -91,13 +91,11 @@ Comparison CompareColumns(const std::vector<Column>& columns) {
     const bool seen = std::any_of(columns.begin(), columns.end(), [&](const Column& column) {
       return !column.isReference && column.cells[kind].state != CellState::kNotRun;
     });
-    if (seen) comparison.rows.push_back(CompareKind(columns, kind));
+    if (seen) comparison.rows.push_back(GroupKind(columns, kind));
   }
+  for (Row& row : comparison.rows) row.verdict = JudgeKind(columns, row, options);
+  comparison.overall = OverallVerdict(comparison.rows);
   return comparison;
-}
-
-bool Comparison::AnyDiffer() const {
-  return std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.verdict == Verdict::kDiffer; });
 }
 
 }  // namespace velmora::compare

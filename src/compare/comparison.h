@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "compare/profile.h"
 #include "compare/reference_file.h"
 #include "compare/run_output.h"
+#include "profile/profile.h"
 
 namespace velmora::compare {
 
@@ -28,17 +30,29 @@ struct Column {
   std::string label;   // "build line / notice line", or the profile
   bool isReference = false;
   std::array<Cell, kKindCount> cells;
+  // The reference build the column reproduces (for the reference column, the
+  // output's); none when the notice line names none, and then which route
+  // each kind took is not known.
+  std::optional<velmora::Profile> profile;
+  // An output's own two lines, for the machine-readable reports; empty for
+  // the reference column.
+  std::string buildLine;
+  std::string noticeLine;
 };
 
 Column ColumnOfRun(std::string marker, std::string source, const RunOutput& run);
 Column ColumnOfReference(std::string source, const ReferenceTable& table, const Profile& profile);
 
+// What the checksums of one kind say; the rules are verdict.cpp's.
 enum class Verdict {
-  kAgree,             // every column has the same checksum
-  kAgreeWherePresent,  // two or more have it, all the same; others lack it
-  kDiffer,            // two checksums are not the same
-  kSingle,            // one column has a checksum: nothing to compare
-  kNone,              // no column has one
+  kAgree,           // two or more checksums, all the same
+  kDifferExpected,  // different, but the profiles take different routes, or
+                    // the route's bits depend on the processor
+  kDiffer,          // the same route gave different checksums
+  kIncomplete,      // an output lacks a checksum its profile produces
+  kNoReference,     // --reference: the reference file has no line for it
+  kSingle,          // one column has a checksum, none should have another
+  kNone,            // no column has one, and none should
 };
 
 struct Row {
@@ -52,9 +66,24 @@ struct Row {
 struct Comparison {
   // The run list first, then any other kind an output has a block for.
   std::vector<Row> rows;
-  bool AnyDiffer() const;
+  // The worst verdict of a row: kDiffer, kIncomplete, kDifferExpected or
+  // kAgree (also when nothing was compared).
+  Verdict overall = Verdict::kAgree;
 };
 
-Comparison CompareColumns(const std::vector<Column>& columns);
+struct CompareOptions {
+  // The outputs come from one processor model, so that a route whose bits
+  // depend on the processor must give the same checksum in each. The
+  // outputs do not say which processor ran them.
+  bool sameProcessor = false;
+  // Reference checksums that settle where the registry cannot: two routes
+  // that are different instructions but give the same bits (the square root
+  // in single or in double precision) have one reference checksum for both
+  // profiles, and then a difference between them is a fault. None: the
+  // registry alone decides.
+  const ReferenceTable* pinned = nullptr;
+};
+
+Comparison CompareColumns(const std::vector<Column>& columns, const CompareOptions& options = {});
 
 }  // namespace velmora::compare

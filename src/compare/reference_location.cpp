@@ -27,4 +27,12 @@ std::string FindReferenceFile(const std::string& executablePath) {
   return candidates.empty() ? std::string() : candidates.front();
 }
 
+std::string ShownPath(const std::string& path, const std::string& workingDirectory) {
+  if (workingDirectory.empty()) return path;
+  const std::filesystem::path relative =
+      std::filesystem::path(path).lexically_normal().lexically_relative(std::filesystem::path(workingDirectory).lexically_normal());
+  if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return path;
+  return relative.generic_string();
+}
+
 }  // namespace velmora::compare

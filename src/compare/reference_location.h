@@ -21,4 +21,9 @@ std::vector<std::string> ReferenceFileCandidates(const std::string& executablePa
 // there is none at all.
 std::string FindReferenceFile(const std::string& executablePath);
 
+// The path as a report names it: relative to `workingDirectory` when the
+// file lies below it (a report pasted into a mail or a README then names no
+// directory of the machine it ran on), else as it is.
+std::string ShownPath(const std::string& path, const std::string& workingDirectory);
+
 }  // namespace velmora::compare

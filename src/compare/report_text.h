@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compare/comparison.h"
@@ -11,6 +12,11 @@ namespace velmora::compare {
 
 std::string CellText(const Cell& cell);
 std::string VerdictText(const std::vector<Column>& columns, const Row& row);
-std::string RenderReport(const std::vector<Column>& columns, const Comparison& comparison);
+// "agree", "differ, expected", "DIFFER" or "incomplete".
+std::string_view OverallText(Verdict overall);
+// The report's last line: the overall verdict and what it rests on.
+std::string SummaryLine(const Comparison& comparison);
+std::string RenderReport(const std::vector<Column>& columns, const Comparison& comparison,
+                         const CompareOptions& options = {});
 
 }  // namespace velmora::compare

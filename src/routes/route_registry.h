@@ -20,6 +20,10 @@ struct Route {
   // What a user must know beyond the instructions, or empty: an instruction
   // some processors lack, bits that depend on the processor model.
   std::string_view note;
+  // The same instructions give different bits on different processor
+  // models (FSIN, the RSQRTPS estimate): outputs of this route agree only
+  // when they come from one processor model.
+  bool bitsDependOnProcessor = false;
 };
 
 // Every route, each once, in the order of the registry.

@@ -3,11 +3,12 @@
 
     compare_full_runs.py --tool BUILD/velmora-compare [--reference-file TSV] OUT1 OUT2 [...]
 
-Checks that the tool reads every output (exit status 0 or 1, never 2), that
-the processor-independent kinds agree across all outputs, that its exit
-status is 1 exactly when a row says DIFFER, that dck_one_div_sqrt differs
-when the outputs come from both releases, and that each output alone agrees
-with the reference checksums of its profile (--reference).
+The outputs are whole runs on one machine (--same-processor). Checks that the
+tool gives them exit status 0 (nothing differs unexpectedly, no output is
+incomplete), that no row says DIFFER or incomplete, that the
+processor-independent kinds agree across all outputs, that dck_one_div_sqrt
+differs as expected when the outputs come from both releases, and that each
+output alone agrees with the reference checksums of its profile (--reference).
 """
 
 import argparse
@@ -51,22 +52,24 @@ def main():
         parser.error("give two or more outputs")
 
     failures = []
-    status, out, err = run([args.tool] + args.outputs)
-    if status not in (0, 1) or err:
+    status, out, err = run([args.tool, "--same-processor"] + args.outputs)
+    if status not in (0, 1, 3) or err:
         print(f"FAILED: velmora-compare exited {status}: {err.strip()}")
         return 1
     legend, rows = table(out)
+    if status != 0:
+        failures.append(f"exit status {status}: {out.strip().splitlines()[-1]}")
 
     for kind in EVERYWHERE:
         cells, verdict = rows.get(kind, ([], "no row"))
         if verdict != "agree" or not all(CHECKSUM.match(c) for c in cells):
             failures.append(f"{kind} must agree in every output: {cells} {verdict}")
-    differing = [kind for kind, (_, verdict) in rows.items() if verdict.startswith("DIFFER")]
-    if (status == 1) != bool(differing):
-        failures.append(f"exit status {status} but differing rows {differing}")
+    bad = [kind for kind, (_, verdict) in rows.items() if verdict.startswith("DIFFER") or verdict == "incomplete"]
+    if bad:
+        failures.append(f"rows that differ unexpectedly or are incomplete: {bad}")
     releases = {m.group(1) for m in (PROFILE.search(line) for line in legend) if m}
-    if len(releases) > 1 and "dck_one_div_sqrt" not in differing:
-        failures.append("dck_one_div_sqrt must differ between the 2.6.4 and 3.2.2 outputs")
+    if len(releases) > 1 and rows.get("dck_one_div_sqrt", ([], ""))[1] != "differ, expected":
+        failures.append("dck_one_div_sqrt must differ as expected between the 2.6.4 and 3.2.2 outputs")
 
     for output in args.outputs:
         command = [args.tool, "--reference"]

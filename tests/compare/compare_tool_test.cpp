@@ -49,16 +49,26 @@ TEST(CompareTool, ExitStatusOfComparisons) {
     int status;
     const char* summary;  // the report's last line
   } cases[] = {
-      {{"x64_322.txt", "x64_322_crlf.txt"}, kExitAgree, "All 13 compared kinds agree."},
-      {{"x64_322.txt", "x64_322_comma.txt", "x64_322_wrapped.txt"}, kExitAgree, "All 13 compared kinds agree."},
-      {{"x64_322.txt", "x64_264.txt"}, kExitDiffer, "2 of 13 compared kinds differ: dck_sin, dck_one_div_sqrt"},
-      {{"x64_322.txt", "i386_322.txt"}, kExitDiffer, "1 of 13 compared kinds differs: dck_sin"},
-      {{"x64_264.txt", "i386_322.txt"}, kExitDiffer, "1 of 13 compared kinds differs: dck_one_div_sqrt"},
-      // Kinds that an output lacks are not differences.
-      {{"x64_322.txt", "x64_322_cut_short.txt"}, kExitAgree, "All 3 compared kinds agree."},
-      {{"x64_322_failed.txt", "x64_322.txt"}, kExitAgree, "All 11 compared kinds agree."},
-      {{"x64_322_failed.txt", "x64_322.txt", "x64_264.txt"}, kExitDiffer,
-       "2 of 13 compared kinds differ: dck_sin, dck_one_div_sqrt"},
+      {{"x64_322.txt", "x64_322_crlf.txt"}, kExitAgree, "Verdict: agree. All 13 compared kinds agree."},
+      {{"x64_322.txt", "x64_322_comma.txt", "x64_322_wrapped.txt"}, kExitAgree,
+       "Verdict: agree. All 13 compared kinds agree."},
+      // Software sine against FSIN, single against double 1/sqrt: other routes.
+      {{"x64_322.txt", "x64_264.txt"}, kExitAgree,
+       "Verdict: differ, expected. 2 kinds differ as expected: dck_sin, dck_one_div_sqrt; 11 agree."},
+      // The x86-64 builds have no formula for the packed kinds.
+      {{"x64_322.txt", "i386_322.txt"}, kExitAgree,
+       "Verdict: differ, expected. 3 kinds differ as expected: dck_sin, dck_sse_one_div_sqrt, dck_sse_rsqrtps; 12 "
+       "agree."},
+      // A kind that an output lacks is not a pass.
+      {{"x64_322.txt", "x64_322_cut_short.txt"}, kExitIncomplete,
+       "Verdict: incomplete. 10 kinds lack a checksum in an output: dck_sin, dck_bd_sin, dck_tricky_sin, dck_mul, "
+       "dck_mulWTypecast, dck_mulPiConst, dck_mulPiConstWTypecast, dck_one_div_x, dck_sqrt, dck_one_div_sqrt; 3 "
+       "agree."},
+      {{"x64_322_failed.txt", "x64_322.txt"}, kExitIncomplete,
+       "Verdict: incomplete. 2 kinds lack a checksum in an output: dck_frac, dck_sqrt; 11 agree."},
+      {{"x64_322_failed.txt", "x64_322.txt", "x64_264.txt"}, kExitIncomplete,
+       "Verdict: incomplete. 2 kinds lack a checksum in an output: dck_frac, dck_sqrt; 2 differ as expected: dck_sin, "
+       "dck_one_div_sqrt; 9 agree."},
   };
   for (const auto& c : cases) {
     const Result result = RunTool(c.args);
@@ -71,14 +81,14 @@ TEST(CompareTool, ExitStatusOfComparisons) {
 
 TEST(CompareTool, LegendNamesEachOutputByFileBuildAndNotice) {
   const Result result = RunTool({"x64_322.txt", "-"}, ReadFixture("i386_322.txt"));
-  EXPECT_EQ(result.status, kExitDiffer);
+  EXPECT_EQ(result.status, kExitAgree);
   EXPECT_TRUE(result.out.starts_with(
       "[1] " + FixturePath("x64_322.txt") +
       ": Velmora, built using 12.2.0 for Linux x86_64 / Arithmetic follows the 3.2.2 x86-64 reference build\n"
       "[2] (standard input): Velmora, built using 12.2.0 for Linux i386 / Arithmetic follows the 3.2.2 i386 "
       "reference build\n\n"))
       << result.out;
-  EXPECT_NE(result.out.find("dck_sse_rsqrtps          unknown kind                      33ADD4DE33DCBD2BD6A266DC5BC8F450  only [2]\n"),
+  EXPECT_NE(result.out.find("dck_sse_rsqrtps          unknown kind                      33ADD4DE33DCBD2BD6A266DC5BC8F450  differ, expected\n"),
             std::string::npos)
       << result.out;
 }
@@ -209,19 +219,21 @@ TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {
     const char* expected;  // the report's last line, or standard error
   } cases[] = {
       {"3.2.2 x86-64 all as referenced", {"--reference", "x64_322.txt"}, "", FixturePath("reference.tsv"), kExitAgree,
-       "All 13 compared kinds agree."},
+       "Verdict: agree. All 13 compared kinds agree."},
       {"2.6.4: its own dck_one_div_sqrt line", {"--reference", "x64_264.txt"}, "", FixturePath("reference.tsv"),
-       kExitAgree, "All 12 compared kinds agree."},
+       kExitAgree, "Verdict: agree. All 12 compared kinds agree."},
       {"3.2.2 i386 with the packed kind", {"--reference", "i386_322.txt"}, "", FixturePath("reference.tsv"),
-       kExitAgree, "All 13 compared kinds agree."},
-      {"cut short", {"--reference", "x64_322_cut_short.txt"}, "", FixturePath("reference.tsv"), kExitAgree,
-       "All 3 compared kinds agree."},
+       kExitAgree, "Verdict: agree. All 13 compared kinds agree."},
+      {"cut short", {"--reference", "x64_322_cut_short.txt"}, "", FixturePath("reference.tsv"), kExitIncomplete,
+       "Verdict: incomplete. 10 kinds lack a checksum in an output: dck_sin, dck_bd_sin, dck_tricky_sin, dck_mul, "
+       "dck_mulWTypecast, dck_mulPiConst, dck_mulPiConstWTypecast, dck_one_div_x, dck_sqrt, dck_one_div_sqrt; 3 "
+       "agree."},
       {"standard input by default", {"--reference"}, badRound, FixturePath("reference.tsv"), kExitDiffer,
-       "1 of 13 compared kinds differs: dck_round"},
+       "Verdict: DIFFER. 1 kind differs unexpectedly: dck_round; 12 agree."},
       {"--reference-file overrides the default", {"--reference", "--reference-file", "reference.tsv", "x64_322.txt"},
-       "", missing, kExitAgree, "All 13 compared kinds agree."},
+       "", missing, kExitAgree, "Verdict: agree. All 13 compared kinds agree."},
       {"--reference-file=PATH", {"--reference-file=" + FixturePath("reference.tsv"), "-"}, badRound, missing,
-       kExitDiffer, "1 of 13 compared kinds differs: dck_round"},
+       kExitDiffer, "Verdict: DIFFER. 1 kind differs unexpectedly: dck_round; 12 agree."},
       {"no reference file", {"--reference", "x64_322.txt"}, "", missing, kExitBadInput, ""},
       {"notice names no profile", {"--reference", "-"}, noProfile, FixturePath("reference.tsv"), kExitBadInput,
        "velmora-compare: (standard input):3: the notice line names no reference build (\"<release> <target>\"), so "
@@ -247,7 +259,9 @@ TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {
 
 TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
   const Result result = RunTool({"--reference", "x64_264.txt"});
-  EXPECT_NE(result.out.find("[ref] " + FixturePath("reference.tsv") + ": reference checksums of 2.6.4-x86-64\n"),
+  // The default file is named relative to the working directory when it lies
+  // below it: either way the name ends so.
+  EXPECT_NE(result.out.find("fixtures/reference.tsv: reference checksums of 2.6.4-x86-64\n"),
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("dck_sin                  330C737E13C4680405962990BDEE80AF  no reference                      no reference\n"),
@@ -260,6 +274,123 @@ TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
   const Result malformed = RunTool({"--reference", "--reference-file", "malformed_reference.tsv", "x64_322.txt"});
   EXPECT_EQ(malformed.err, "velmora-compare: " + FixturePath("malformed_reference.tsv") +
                                ":2: expected three tab-separated fields: kind, profiles, checksum\n");
+}
+
+// The verdict of one kind, from the --tsv form of the same comparison.
+std::string TsvVerdict(const std::string& tsv, std::string_view kind) {
+  const size_t row = tsv.find("\n" + std::string(kind) + "\t");
+  if (row == std::string::npos) return "no row";
+  const size_t end = tsv.find('\n', row + 1);
+  const size_t tab = tsv.rfind('\t', end);
+  return tsv.substr(tab + 1, end - tab - 1);
+}
+
+// Real whole runs of the four builds on one machine (CR LF, as velmora
+// writes), one of them stopped with Ctrl-C during its second kind, against
+// the real reference checksums.
+TEST(CompareTool, VerdictsOfRealRuns) {
+  const std::string run322 = ReadFixture("real_x64_322.txt");
+  const std::string run264 = ReadFixture("real_x64_264.txt");
+  // Cut-off copies made here by truncating the real run: in the middle of
+  // the fourth kind's progress dots (3 of 15 kinds done), and just after the
+  // last checksum, before the "Unknown check kind" lines of the packed kinds.
+  const std::string cutAfter3 = run322.substr(0, run322.find("    ..checking sin(x)") + 40);
+  const std::string cutAfterLastChecksum = run322.substr(0, run322.find("    ..checking SSE SIMD4"));
+  // One checksum edited by hand: dck_round takes one route in each output
+  // of a profile; dck_sqrt takes SQRTSS in 3.2.2 and SQRTSD in 2.6.4, which
+  // the reference pins to one checksum.
+  const std::string edited322 = WithLine(run322, 20, "      ..md5 checksum = 71AD5C546C02DCE7A1804554B2ACE0BB\r");
+  std::string edited264 = run264;
+  edited264.replace(edited264.find("10B012DFF8522837F45FBC1DA821B545"), 32, "10B012DFF8522837F45FBC1DA821B544");
+  // The RSQRTPS estimate as another processor model could give it: the
+  // i386 builds take that route in both releases.
+  std::string otherRsqrt = ReadFixture("real_i386_264.txt");
+  otherRsqrt.replace(otherRsqrt.find("EF9B294032F7BA3051A1025B06EA3C96"), 32, "EF9B294032F7BA3051A1025B06EA3C97");
+  const std::string reference = VELMORA_REFERENCE_FILE;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string stdinText;
+    int status;
+    const char* kind;
+    const char* verdict;  // of `kind`
+    const char* summary;  // the report's last line
+  } cases[] = {
+      {"2.6.4 against 3.2.2", {"real_x64_322.txt", "real_x64_264.txt"}, "", kExitAgree, "dck_one_div_sqrt",
+       "differ, expected", "Verdict: differ, expected. 1 kind differs as expected: dck_one_div_sqrt; 12 agree."},
+      {"an edited checksum on one route", {"real_x64_322.txt", "-"}, edited322, kExitDiffer, "dck_round", "DIFFER",
+       "Verdict: DIFFER. 1 kind differs unexpectedly: dck_round; 12 agree."},
+      {"an edited checksum on routes pinned alike", {"real_x64_322.txt", "-"}, edited264, kExitDiffer, "dck_sqrt",
+       "DIFFER",
+       "Verdict: DIFFER. 1 kind differs unexpectedly: dck_sqrt; 1 differs as expected: dck_one_div_sqrt; 11 agree."},
+      {"all four profiles", {"real_x64_322.txt", "real_x64_264.txt", "real_i386_322.txt", "real_i386_264.txt"}, "",
+       kExitAgree, "dck_sse_rsqrtps", "differ, expected",
+       "Verdict: differ, expected. 3 kinds differ as expected: dck_one_div_sqrt, dck_sse_one_div_sqrt, "
+       "dck_sse_rsqrtps; 12 agree."},
+      {"all four on one processor", {"--same-processor", "real_x64_322.txt", "real_x64_264.txt", "real_i386_322.txt",
+       "real_i386_264.txt"}, "", kExitAgree, "dck_one_div_sqrt", "differ, expected", nullptr},
+      {"RSQRTPS of two processors", {"real_i386_322.txt", "-"}, otherRsqrt, kExitAgree, "dck_sse_rsqrtps",
+       "differ, expected",
+       "Verdict: differ, expected. 2 kinds differ as expected: dck_one_div_sqrt, dck_sse_rsqrtps; 13 agree."},
+      {"RSQRTPS differs on one processor", {"--same-processor", "real_i386_322.txt", "-"}, otherRsqrt, kExitDiffer,
+       "dck_sse_rsqrtps", "DIFFER",
+       "Verdict: DIFFER. 1 kind differs unexpectedly: dck_sse_rsqrtps; 1 differs as expected: dck_one_div_sqrt; 13 "
+       "agree."},
+      {"stopped with Ctrl-C", {"real_x64_322.txt", "real_x64_322_ctrl_c.txt"}, "", kExitIncomplete, "dck_trunc",
+       "incomplete",
+       "Verdict: incomplete. 12 kinds lack a checksum in an output: dck_trunc, dck_frac, dck_sin, dck_bd_sin, "
+       "dck_tricky_sin, dck_mul, dck_mulWTypecast, dck_mulPiConst, dck_mulPiConstWTypecast, dck_one_div_x, dck_sqrt, "
+       "dck_one_div_sqrt; 1 agrees."},
+      {"stopped with Ctrl-C, against 2.6.4", {"real_x64_322_ctrl_c.txt", "real_x64_264.txt"}, "", kExitIncomplete,
+       "dck_round", "agree", nullptr},
+      {"cut off after 3 kinds", {"-", "real_x64_264.txt"}, cutAfter3, kExitIncomplete, "dck_sin", "incomplete",
+       "Verdict: incomplete. 10 kinds lack a checksum in an output: dck_sin, dck_bd_sin, dck_tricky_sin, dck_mul, "
+       "dck_mulWTypecast, dck_mulPiConst, dck_mulPiConstWTypecast, dck_one_div_x, dck_sqrt, dck_one_div_sqrt; 3 "
+       "agree."},
+      {"cut off after the last checksum", {"real_x64_322.txt", "-"}, cutAfterLastChecksum, kExitAgree,
+       "dck_sse_rsqrtps", "-", "Verdict: agree. All 13 compared kinds agree."},
+      {"--reference, whole", {"--reference", "real_x64_264.txt"}, "", kExitAgree, "dck_sin", "no reference",
+       "Verdict: agree. All 12 compared kinds agree."},
+      {"--reference, stopped with Ctrl-C", {"--reference", "real_x64_322_ctrl_c.txt"}, "", kExitIncomplete,
+       "dck_one_div_sqrt", "incomplete",
+       "Verdict: incomplete. 12 kinds lack a checksum in an output: dck_trunc, dck_frac, dck_sin, dck_bd_sin, "
+       "dck_tricky_sin, dck_mul, dck_mulWTypecast, dck_mulPiConst, dck_mulPiConstWTypecast, dck_one_div_x, dck_sqrt, "
+       "dck_one_div_sqrt; 1 agrees."},
+      {"--reference, cut off after 3 kinds", {"--reference"}, cutAfter3, kExitIncomplete, "dck_frac", "agree", nullptr},
+      {"--reference, cut off after the last checksum", {"--reference"}, cutAfterLastChecksum, kExitAgree, "dck_sqrt",
+       "agree", "Verdict: agree. All 13 compared kinds agree."},
+      {"--reference, an edited checksum", {"--reference"}, edited322, kExitDiffer, "dck_round", "DIFFER",
+       "Verdict: DIFFER. 1 kind differs unexpectedly: dck_round; 12 agree."},
+  };
+  for (const auto& c : cases) {
+    const Result text = RunTool(c.args, c.stdinText, reference);
+    EXPECT_EQ(text.status, c.status) << c.what << "\n" << text.err << text.out;
+    if (c.summary) {
+      EXPECT_TRUE(EndsWithLine(text.out, c.summary)) << c.what << "\n" << text.out;
+    }
+    std::vector<std::string> tsvArgs = c.args;
+    tsvArgs.insert(tsvArgs.begin(), "--tsv");
+    const Result tsv = RunTool(tsvArgs, c.stdinText, reference);
+    EXPECT_EQ(tsv.status, c.status) << c.what;
+    EXPECT_EQ(TsvVerdict(tsv.out, c.kind), c.verdict) << c.what << "\n" << tsv.out;
+  }
+}
+
+TEST(CompareTool, TsvIsAHeaderAndARowPerKind) {
+  const Result result = RunTool({"--tsv", "x64_322.txt", "x64_322_cut_short.txt"});
+  EXPECT_EQ(result.status, kExitIncomplete);
+  EXPECT_TRUE(result.out.starts_with("kind\t[1]\t[2]\tverdict\n"
+                                     "dck_round\t14F0774C9055ED031BF9FA150E26A4D5\t14F0774C9055ED031BF9FA150E26A4D5\tagree\n"))
+      << result.out;
+  EXPECT_NE(result.out.find("\ndck_sin\t338979860F6F06E775C9B757A888DD06\tcut off\tincomplete\n"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1 + 15) << result.out;
+
+  const Result both = RunTool({"--tsv", "--json", "x64_322.txt", "x64_264.txt"});
+  EXPECT_EQ(both.status, kExitBadInput);
+  EXPECT_EQ(both.err,
+            "velmora-compare: usage: --json and --tsv are two forms of one report: give one (velmora-compare --help "
+            "shows the usage)\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ Cell Lacking(CellState state) { return {state, "", state == CellState::kFailed ?
 std::vector<Column> ColumnsOf(const std::vector<Cell>& sqrtCells) {
   std::vector<Column> columns;
   for (size_t i = 0; i < sqrtCells.size(); ++i) {
-    Column column{"[" + std::to_string(i + 1) + "]", "run" + std::to_string(i + 1), "label", false, {}};
+    Column column{"[" + std::to_string(i + 1) + "]", "run" + std::to_string(i + 1), "label", false, {}, std::nullopt, "", ""};
     column.cells[dck_sqrt] = sqrtCells[i];
     columns.push_back(column);
   }
@@ -43,11 +44,14 @@ TEST(CompareColumns, VerdictPerKind) {
       {"two different", {Sum(kA), Sum(kB)}, Verdict::kDiffer, "DIFFER"},
       {"odd one out", {Sum(kA), Sum(kB), Sum(kA)}, Verdict::kDiffer, "DIFFER: [1] [3] | [2]"},
       {"odd one out first", {Sum(kB), Sum(kA), Sum(kA)}, Verdict::kDiffer, "DIFFER: [1] | [2] [3]"},
+      // An unexpected difference outranks an output that lacks the kind.
       {"different with one lacking", {Sum(kA), Lacking(CellState::kCutOff), Sum(kB)}, Verdict::kDiffer, "DIFFER"},
-      {"equal where present", {Sum(kA), Lacking(CellState::kUnknownKind), Sum(kA)}, Verdict::kAgreeWherePresent,
-       "agree where present"},
-      {"one checksum only", {Lacking(CellState::kFailed), Sum(kB)}, Verdict::kSingle, "only [2]"},
-      {"none", {Lacking(CellState::kUnknownKind), Lacking(CellState::kCutOff)}, Verdict::kNone, "-"},
+      // Without a profile, a build's "unknown kind" is taken at its word.
+      {"equal where present", {Sum(kA), Lacking(CellState::kUnknownKind), Sum(kA)}, Verdict::kAgree, "agree"},
+      {"one checksum, one failed", {Lacking(CellState::kFailed), Sum(kB)}, Verdict::kIncomplete, "incomplete"},
+      {"none, one cut off", {Lacking(CellState::kUnknownKind), Lacking(CellState::kCutOff)}, Verdict::kIncomplete,
+       "incomplete"},
+      {"none, no formula", {Lacking(CellState::kUnknownKind), Lacking(CellState::kUnknownKind)}, Verdict::kNone, "-"},
   };
   for (const auto& c : cases) {
     const std::vector<Column> columns = ColumnsOf(c.cells);
@@ -55,9 +59,8 @@ TEST(CompareColumns, VerdictPerKind) {
     const Row& row = RowOf(comparison, dck_sqrt);
     EXPECT_EQ(row.verdict, c.verdict) << c.what;
     EXPECT_EQ(VerdictText(columns, row), c.text) << c.what;
-    EXPECT_EQ(comparison.AnyDiffer(), c.verdict == Verdict::kDiffer) << c.what;
-    // Every other kind of the run list is empty in these columns.
-    EXPECT_EQ(RowOf(comparison, dck_round).verdict, Verdict::kNone) << c.what;
+    // Every other kind of the run list was not run in these columns.
+    EXPECT_EQ(RowOf(comparison, dck_round).verdict, Verdict::kIncomplete) << c.what;
   }
 }
 
@@ -68,7 +71,7 @@ TEST(CompareColumns, RowsFollowTheRunListThenOtherKindsOutputsHave) {
   for (size_t i = 0; i < std::size(kRunList); ++i) EXPECT_EQ(comparison.rows[i].kind, kRunList[i]);
 
   // The reference file lists kinds a run never checks; they add no row.
-  Column reference{"[ref]", "ref.tsv", "profile", true, {}};
+  Column reference{"[ref]", "ref.tsv", "profile", true, {}, std::nullopt, "", ""};
   for (Cell& cell : reference.cells) cell = Lacking(CellState::kNoReference);
   reference.cells[dck_interlocked] = Sum(kA);
   columns.push_back(reference);
@@ -84,12 +87,11 @@ TEST(CompareColumns, RowsFollowTheRunListThenOtherKindsOutputsHave) {
 
 TEST(CompareColumns, AMissingReferenceIsShownAsSuch) {
   std::vector<Column> columns = ColumnsOf({Sum(kA)});
-  Column reference{"[ref]", "ref.tsv", "profile", true, {}};
+  Column reference{"[ref]", "ref.tsv", "profile", true, {}, std::nullopt, "", ""};
   for (Cell& cell : reference.cells) cell = Lacking(CellState::kNoReference);
   columns.push_back(reference);
   const Comparison comparison = CompareColumns(columns);
   EXPECT_EQ(VerdictText(columns, RowOf(comparison, dck_sqrt)), "no reference");
-  EXPECT_FALSE(comparison.AnyDiffer());
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -133,20 +135,33 @@ TEST(RenderReport, LegendAlignedTableNotesAndSummary) {
     EXPECT_EQ(row[verdictColumn - 1], ' ') << row;
     EXPECT_NE(row[verdictColumn], ' ') << row;
   }
-  EXPECT_EQ(lines[5], "dck_round                " + std::string(kA) + "  " + kA + "  cut off                           agree where present");
+  EXPECT_EQ(lines[5], "dck_round                " + std::string(kA) + "  " + kA + "  cut off                           incomplete");
   const std::string sqrtRow = lines[5 + 11];
   EXPECT_NE(sqrtRow.find(std::string(kA) + "  failed "), std::string::npos) << sqrtRow;
   EXPECT_TRUE(sqrtRow.ends_with("  DIFFER")) << sqrtRow;
 
   EXPECT_NE(report.find("\n[2] dck_sqrt failed at line 7: OutOfMemory: Out of memory\n"), std::string::npos) << report;
-  EXPECT_EQ(lines.back(), "1 of 2 compared kinds differs: dck_sqrt");
+  EXPECT_NE(report.find("\ndck_sqrt differs where it must agree: [1] [2] [3] route not known\n"), std::string::npos) << report;
+  EXPECT_EQ(lines.back(),
+            "Verdict: DIFFER. 1 kind differs unexpectedly: dck_sqrt; 14 lack a checksum in an output: dck_round, "
+            "dck_trunc, dck_frac, dck_sin, dck_bd_sin, dck_tricky_sin, dck_mul, dck_mulWTypecast, dck_mulPiConst, "
+            "dck_mulPiConstWTypecast, dck_one_div_x, dck_one_div_sqrt, dck_sse_one_div_sqrt, dck_sse_rsqrtps.");
 }
 
 TEST(RenderReport, SummaryWhenNothingDiffersOrNothingIsCompared) {
-  std::vector<Column> columns = ColumnsOf({Sum(kA), Sum(kA)});
-  EXPECT_TRUE(RenderReport(columns, CompareColumns(columns)).ends_with("\nThe one compared kind agrees.\n"));
-  columns = ColumnsOf({Sum(kA), Lacking(CellState::kUnknownKind)});
-  EXPECT_TRUE(RenderReport(columns, CompareColumns(columns)).ends_with("\nNo kind has a checksum in two columns: nothing was compared.\n"));
+  // Columns that name no profile and say every other kind is unknown to them.
+  const auto onlySqrt = [](std::vector<Cell> cells) {
+    std::vector<Column> columns = ColumnsOf(cells);
+    for (Column& column : columns)
+      for (TDeterministicCheckKind kind : kRunList)
+        if (kind != dck_sqrt) column.cells[kind] = Lacking(CellState::kUnknownKind);
+    return columns;
+  };
+  std::vector<Column> columns = onlySqrt({Sum(kA), Sum(kA)});
+  EXPECT_TRUE(RenderReport(columns, CompareColumns(columns)).ends_with("\nVerdict: agree. The one compared kind agrees.\n"));
+  columns = onlySqrt({Sum(kA), Lacking(CellState::kUnknownKind)});
+  EXPECT_TRUE(RenderReport(columns, CompareColumns(columns))
+                  .ends_with("\nVerdict: agree. No kind has a checksum in two columns: nothing was compared.\n"));
 }
 
 }  // namespace

@@ -65,3 +65,24 @@ TEST_F(ReferenceLocation, NothingFound) {
 
 }  // namespace
 }  // namespace velmora::compare
+
+namespace velmora::compare {
+namespace {
+
+TEST(ShownPath, RelativeBelowTheWorkingDirectoryElseAsItIs) {
+  const struct {
+    const char* path;
+    const char* workingDirectory;
+    const char* shown;
+  } cases[] = {
+      {"/home/u/velmora/reference/checksums.tsv", "/home/u/velmora", "reference/checksums.tsv"},
+      {"/home/u/velmora/build/x64-322/../../reference/checksums.tsv", "/home/u/velmora/", "reference/checksums.tsv"},
+      {"/opt/velmora/share/velmora/checksums.tsv", "/home/u", "/opt/velmora/share/velmora/checksums.tsv"},
+      {"/home/u/velmora/reference/checksums.tsv", "/home/u/velmora/build", "/home/u/velmora/reference/checksums.tsv"},
+      {"/home/u/velmora/reference/checksums.tsv", "", "/home/u/velmora/reference/checksums.tsv"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownPath(c.path, c.workingDirectory), c.shown) << c.path << " in " << c.workingDirectory;
+}
+
+}  // namespace
+}  // namespace velmora::compare
