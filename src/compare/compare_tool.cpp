@@ -128,7 +128,7 @@ std::optional<ReferenceTable> PinnedChecksums(const std::string& path) {
   std::error_code status;
   if (path.empty() || !std::filesystem::is_regular_file(path, status)) return std::nullopt;
   try {
-    return ParseReferenceFile(ReadFile(path));
+    return ParseReferenceFile(ReadFile(path, "a reference checksums file"));
   } catch (const InputError& error) {
     throw Refusal{path, error.line(), error.what()};
   }

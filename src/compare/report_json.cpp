@@ -1,6 +1,6 @@
 #include "compare/report_json.h"
 
-#include "compare/json_text.h"
+#include "output/json_text.h"
 #include "compare/report_text.h"
 #include "compare/verdict.h"
 

@@ -7,7 +7,7 @@
 #include "locate/command_line.h"
 #include "locate/diff_engine.h"
 #include "locate/diff_report.h"
-#include "locate/json_text.h"
+#include "output/json_text.h"
 #include "locate/kind_results.h"
 #include "locate/number_text.h"
 #include "locate/slice_walk.h"

@@ -1,7 +1,7 @@
 #include "locate/sums_json.h"
 
 #include "locate/diff_report.h"
-#include "locate/json_text.h"
+#include "output/json_text.h"
 #include "routes/route_registry.h"
 
 namespace velmora::locate {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "locate/json_text.h"
+#include "output/json_text.h"
 
-namespace velmora::locate {
+namespace velmora {
 namespace {
 
 TEST(JsonText, StringsAreEscapedAsJsonRequires) {
@@ -30,6 +30,11 @@ TEST(JsonText, StringsAreEscapedAsJsonRequires) {
       {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"\xFF", "\"\xEF\xBF\xBD\""},
+      // An overlong three-byte form, one past U+10FFFF, a form cut short
+      // before an ASCII byte (which is kept).
+      {"\xE0\x80\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xE2\x82z", "\"\xEF\xBF\xBD\xEF\xBF\xBDz\""},
   };
   for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
 }
@@ -43,4 +48,4 @@ TEST(JsonText, TheWriterPutsTheCommas) {
 }
 
 }  // namespace
-}  // namespace velmora::locate
+}  // namespace velmora

@@ -1,8 +1,8 @@
-#include "locate/json_text.h"
+#include "output/json_text.h"
 
 #include <cstdio>
 
-namespace velmora::locate {
+namespace velmora {
 namespace {
 
 // The length of the well-formed UTF-8 sequence at text[i], 0 if there is none
@@ -150,4 +150,4 @@ JsonWriter& JsonWriter::Null() {
   return *this;
 }
 
-}  // namespace velmora::locate
+}  // namespace velmora

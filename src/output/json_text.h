@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::locate {
+namespace velmora {
 
 // `text` as a JSON string, quotes included.
 std::string JsonString(std::string_view text);
@@ -54,4 +54,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-}  // namespace velmora::locate
+}  // namespace velmora
