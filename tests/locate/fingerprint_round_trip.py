@@ -8,8 +8,11 @@ must be exactly the exponents where `velmora-locate diff` counts differing
 inputs; each side runs the command narrow prints for the first differing
 slice, narrow names its differing batches; each side runs the printed dump
 of the first of them, and narrow lists the same inputs, in the same rows, as
-diff does for that batch. A fingerprint made with -j 1 has the records of
-one made with -j N. The CPU time of the whole round trip is printed.
+diff does for that batch. narrow's lines group consecutive slices and
+batches into ranges, which are read back here as the items they stand for.
+(That any number of workers gives the same records is the fingerprint
+engine's unit tests' to show.) The CPU time of the whole round trip is
+printed.
 
     fingerprint_round_trip.py --locate PROGRAM"""
 
@@ -33,12 +36,17 @@ def run(args, cwd, status=0):
     return done.stdout.decode()
 
 
-def records(path):
-    """The file without the lines that name the run (date, command) and the
-    end line, whose checksum covers them."""
-    with open(path) as f:
-        lines = f.read().split("\n")
-    return [line for line in lines if not line.startswith(("date: ", "command: ", "end "))]
+def items(head, text):
+    """The numbers narrow names after `head` (a regular expression), lines
+    of one ("slice K:0:5 differs") or of a range ("slices K:0:5-9 differ
+    (5)"), in order."""
+    found = []
+    for m in re.finditer(rf"^{head}(\d+)(?:-(\d+) differ \((\d+)\)| differs)$", text, re.M):
+        first, last = int(m.group(1)), int(m.group(2) or m.group(1))
+        if m.group(3) is not None and int(m.group(3)) != last - first + 1:
+            raise AssertionError(f"range line {m.group(0)!r} counts wrong")
+        found.extend(range(first, last + 1))
+    return found
 
 
 def next_commands(text, locate):
@@ -60,9 +68,6 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         run([locate, "fingerprint", A, "--kinds", KIND, "-o", "A.txt", "-j", many], work)
         run([locate, "fingerprint", B, "--kinds", KIND, "-o", "B.txt", "-j", many], work)
-        run([locate, "fingerprint", A, "--kinds", KIND, "-o", "A1.txt", "-j", "1"], work)
-        if records(os.path.join(work, "A.txt")) != records(os.path.join(work, "A1.txt")):
-            failures.append("-j 1 and -j N give different records")
 
         # diff lists every differing input of the first differing batch when
         # its limit is a whole batch: that batch comes first in walk order.
@@ -71,8 +76,8 @@ def main():
                    if int(m.group(2)) != 0}
 
         slices = run([locate, "narrow", "A.txt", "B.txt"], work, status=1)
-        named = re.findall(rf"^slice {KIND}:0:(\d+) differs$", slices, re.M)
-        if {int(e) for e in named} != counted or len(named) != len(counted):
+        named = items(rf"slices? {KIND}:0:", slices)
+        if set(named) != counted or len(named) != len(counted):
             failures.append(f"narrow names the slices of exponents {named}, diff counts at {sorted(counted)}")
         first_slice = f"{KIND}:0:{min(counted)}"
         if f"next, for {first_slice} " not in slices:
@@ -82,7 +87,7 @@ def main():
         for command in commands:
             run(command, work)
         batches = run([locate, "narrow"] + pair, work, status=1)
-        batch_names = re.findall(rf"^batch {first_slice}:(\d+) differs$", batches, re.M)
+        batch_names = items(rf"batch(?:es)? {first_slice}:", batches)
         if not batch_names:
             failures.append(f"no differing batch of {first_slice}:\n{batches}")
             batch_names = ["0"]
