@@ -1,8 +1,8 @@
 #include "compare/report_json.h"
 
-#include "output/json_text.h"
 #include "compare/report_text.h"
 #include "compare/verdict.h"
+#include "output/json_text.h"
 
 namespace velmora::compare {
 namespace {

@@ -1,9 +1,9 @@
 #include "locate/diff_json.h"
 
 #include "checks/range_walk.h"
-#include "output/json_text.h"
 #include "locate/kind_results.h"
 #include "locate/number_text.h"
+#include "output/json_text.h"
 #include "routes/route_registry.h"
 
 namespace velmora::locate {

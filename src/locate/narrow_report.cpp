@@ -7,10 +7,10 @@
 #include "locate/command_line.h"
 #include "locate/diff_engine.h"
 #include "locate/diff_report.h"
-#include "output/json_text.h"
 #include "locate/kind_results.h"
 #include "locate/number_text.h"
 #include "locate/slice_walk.h"
+#include "output/json_text.h"
 
 namespace velmora::locate {
 namespace {
