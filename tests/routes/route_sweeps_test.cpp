@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "profile/build_profile.h"
 #include "profile/profile.h"
 #include "routes/route_registry.h"
 #include "routes/route_sweep.h"
@@ -127,7 +128,12 @@ TEST(RouteSweeps, SingleRouteKindsShareTheirRoute) {
 // to double and the 3.2.2 one the root to single first. The count comes from
 // tests/reference_gen (`reference_gen --count-one-div-sqrt`), which shares no
 // code with the program; every difference is one unit in the last place.
+// In the x86-64 tree these are the routes velmora-locate's own whole-range
+// diff of the two releases walks (locate_one_div_sqrt_whole_range, pinned to
+// the same count), so only the i386 tree, where they are 32-bit code, sweeps
+// them here.
 TEST(RouteSweeps, ReciprocalRootDiffersBetweenReleasesByAPinnedCount) {
+  if (!kTargetI386) GTEST_SKIP() << "the x86-64 routes' count is locate_one_div_sqrt_whole_range's";
   const Route* older = RouteFor(dck_one_div_sqrt, Profile::kX64_264);
   const Route* newer = RouteFor(dck_one_div_sqrt, Profile::kX64_322);
   const SweepResult result = Sweep(Range(dck_one_div_sqrt), {{"3.2.2", newer->formula}, {"2.6.4", older->formula}});
