@@ -7,24 +7,6 @@
 namespace velmora::compare {
 namespace {
 
-std::string_view StateName(CellState state) {
-  switch (state) {
-    case CellState::kChecksum:
-      return "checksum";
-    case CellState::kUnknownKind:
-      return "unknown kind";
-    case CellState::kFailed:
-      return "failed";
-    case CellState::kCutOff:
-      return "cut off";
-    case CellState::kNotRun:
-      return "not run";
-    case CellState::kNoReference:
-      return "no reference";
-  }
-  return "";
-}
-
 std::string ProfileValue(const Column& column) {
   return column.profile ? JsonString(ProfileName(*column.profile)) : "null";
 }
@@ -40,7 +22,7 @@ std::string ColumnObject(const Column& column) {
 
 std::string CellObject(const Column& column, TDeterministicCheckKind kind) {
   const Cell& cell = column.cells[kind];
-  std::string text = "{\"state\": " + JsonString(StateName(cell.state));
+  std::string text = "{\"state\": " + JsonString(CellStateName(cell.state));
   text += ", \"checksum\": " + (cell.state == CellState::kChecksum ? JsonString(cell.checksum) : "null");
   const Route* route = RouteOfColumn(column, kind);
   text += ", \"route\": " + (route ? JsonString(route->name) : "null");

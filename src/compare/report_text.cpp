@@ -67,10 +67,10 @@ std::string RouteNote(const std::vector<Column>& columns, const Row& row, const 
 
 }  // namespace
 
-std::string CellText(const Cell& cell) {
-  switch (cell.state) {
+std::string_view CellStateName(CellState state) {
+  switch (state) {
     case CellState::kChecksum:
-      return cell.checksum;
+      return "checksum";
     case CellState::kUnknownKind:
       return "unknown kind";
     case CellState::kFailed:
@@ -83,6 +83,10 @@ std::string CellText(const Cell& cell) {
       return "no reference";
   }
   return "";
+}
+
+std::string CellText(const Cell& cell) {
+  return cell.state == CellState::kChecksum ? cell.checksum : std::string(CellStateName(cell.state));
 }
 
 std::string VerdictText(const std::vector<Column>& columns, const Row& row) {

@@ -10,6 +10,9 @@
 
 namespace velmora::compare {
 
+// "cut off", "unknown kind", ...: the words of the table, which the JSON
+// report's `state` field uses too ("checksum" for a cell that has one).
+std::string_view CellStateName(CellState state);
 std::string CellText(const Cell& cell);
 std::string VerdictText(const std::vector<Column>& columns, const Row& row);
 // "agree", "differ, expected", "DIFFER" or "incomplete".
