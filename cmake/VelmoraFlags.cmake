@@ -1,7 +1,9 @@
 # Compiler flags shared by every target of the project.
 #
 # Exactness first: no contraction of a*b+c into FMA, no fast-math, no
-# -march=native (a build must compute the same bits on any x86 machine).
+# -march=native (a build must compute the same bits on any machine of its
+# target). GCC for aarch64 contracts a*b+c by default, even in -std=c++20:
+# -ffp-contract=off matters most there.
 # The i386 target uses SSE2 for float/double so that only `long double`
 # (and explicit inline assembly) ever touches the x87 unit.
 
@@ -21,6 +23,10 @@ if(VELMORA_TARGET STREQUAL "i386")
   # compiler itself is never allowed beyond SSE2.
   target_compile_options(velmora_flags INTERFACE -m32 -msse2 -mfpmath=sse)
   target_link_options(velmora_flags INTERFACE -m32)
+elseif(VELMORA_TARGET STREQUAL "aarch64")
+  # The plain ARMv8.0-A baseline: every aarch64 processor runs the build. The
+  # atomic add picks LSE's LDADDAL or an exclusive pair while it runs.
+  target_compile_definitions(velmora_flags INTERFACE VELMORA_TARGET_AARCH64=1)
 else()
   target_compile_definitions(velmora_flags INTERFACE VELMORA_TARGET_X86_64=1)
 endif()

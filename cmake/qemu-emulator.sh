@@ -32,4 +32,6 @@ esac
 # mismatched pair hangs in the first pthread_create. The guest's library path
 # names the sysroot's own folder, which the loader searches before any other;
 # the host's LD_LIBRARY_PATH (x86 folders) is no business of the guest's.
-exec "$qemu" -L "$sysroot" -E "LD_LIBRARY_PATH=$sysroot/lib" "$@"
+# The arm64 multiarch folder comes after it, for what only it has (the
+# tests' libcrypto); its libc.so.6 is never reached.
+exec "$qemu" -L "$sysroot" -E "LD_LIBRARY_PATH=$sysroot/lib:/usr/lib/aarch64-linux-gnu" "$@"

@@ -18,9 +18,13 @@ if(NOT CMAKE_CXX_COMPILER)
   set(CMAKE_CXX_COMPILER ${VELMORA_AARCH64_TRIPLET}-g++)
 endif()
 
-# Libraries and headers from the sysroot only, never the machine's x86 ones;
-# programs (Python, objdump) from the machine.
-set(CMAKE_FIND_ROOT_PATH ${VELMORA_AARCH64_SYSROOT})
+# Libraries and headers from the sysroot, then the arm64 multiarch folders
+# (the tests' libcrypto, libssl-dev:arm64), never the machine's x86 ones;
+# programs (Python, objdump) from the machine. The C and C++ runtimes come
+# from the sysroot alone: the emulator puts its folder first (below).
+set(CMAKE_FIND_ROOT_PATH ${VELMORA_AARCH64_SYSROOT} /)
+set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu/cmake
+                      /usr/include/x86_64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -13,6 +13,7 @@ packages=(g++ cmake make python3 googletest libgtest-dev libbenchmark-dev
           chromium   # the report test renders the page in headless Chromium
           clang-14 libclang-rt-14-dev llvm-14)  # the fuzz tree: clang, libFuzzer's runtime, llvm-cov
 i386_packages=(libssl-dev:i386 libbenchmark-dev:i386)
+arm64_packages=(libssl-dev:arm64)  # the aarch64 tree's tests
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,7 +23,11 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
   need_update=1
 fi
-for p in "${i386_packages[@]}"; do
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  dpkg --add-architecture arm64
+  need_update=1
+fi
+for p in "${i386_packages[@]}" "${arm64_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
