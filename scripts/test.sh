@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what it needs, builds every profile, runs
-# the unit tests of each (natively, or under Wine for the Windows builds),
+# the unit tests of each (natively, under Wine for the Windows builds, under
+# qemu-user for the aarch64 one),
 # the unit tests under the sanitizers, then the whole runs of every profile
 # in parallel (label `full`) with their cross-profile comparison.
 set -euo pipefail
@@ -10,7 +11,7 @@ jobs=$(nproc)
 started=$(date +%s)
 stamp() { echo "== $(( $(date +%s) - started ))s: $*"; }
 
-# The eleven trees, the Wine prefixes and the whole runs' outputs take about
+# The twelve trees, the Wine prefixes and the whole runs' outputs take about
 # 9 GB, and the compiler writes its temporary files to /tmp: a full disk
 # fails the run as a compiler error much later, so say it first.
 for place in build /tmp; do
@@ -25,7 +26,8 @@ stamp "installing dependencies"
 scripts/install-deps.sh
 scripts/install-windows-deps.sh
 
-presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-264)
+# arm64-322 is cross-built; its tests run under qemu-user (cmake/qemu-emulator.sh).
+presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-264 arm64-322)
 
 for p in "${presets[@]}" asan i386-asan fuzz; do
   stamp "building $p"

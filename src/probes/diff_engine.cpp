@@ -1,7 +1,9 @@
 #include "probes/diff_engine.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#endif
 
 #include <atomic>
 #include <memory>
@@ -62,6 +64,7 @@ class DiffConsumer final : public WalkConsumer {
     // at all, and the scan then costs a fraction of a cycle per value.
     const uint32_t h = batch.h;
     uint32_t l = 0;
+#if defined(__SSE2__)
     for (; l + 4 <= h; l += 4) {
       const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(a + l));
       const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(b + l));
@@ -70,6 +73,17 @@ class DiffConsumer final : public WalkConsumer {
         for (uint32_t k = 0; k < 4; ++k)
           if ((equal & (1 << k)) == 0) record(l + k);
     }
+#else
+    // Other targets (aarch64) compare word by word; their compilers
+    // vectorise the scan for the first difference on their own.
+    for (; l + 4 <= h; l += 4) {
+      const uint32_t* x = a + l;
+      const uint32_t* y = b + l;
+      if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0)
+        for (uint32_t k = 0; k < 4; ++k)
+          if (x[k] != y[k]) record(l + k);
+    }
+#endif
     for (; l < h; ++l)
       if (a[l] != b[l]) record(l);
     out.values += h;

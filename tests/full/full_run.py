@@ -21,8 +21,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--name", required=True, help="the preset, e.g. x64-322")
     parser.add_argument("--release", required=True, choices=["2.6.4", "3.2.2"])
-    parser.add_argument("--target", required=True, choices=["x86-64", "i386"])
+    parser.add_argument("--target", required=True, choices=["x86-64", "i386", "aarch64"])
     parser.add_argument("--binary", required=True)
+    parser.add_argument("--emulator", nargs="+", default=[],
+                        help="what runs the binary: the aarch64 build's qemu-user wrapper and its arguments")
     parser.add_argument("--stdin", default="",
                         help="what the closing read gets, Python escapes allowed; 'closed' runs it with "
                              "standard input closed, not merely at its end")
@@ -34,7 +36,7 @@ def main():
     if not binary.exists():
         print(f"{binary} does not exist: build the {args.name} preset first")
         return 1
-    command = [str(binary)]
+    command = [*args.emulator, str(binary)]
     if args.stdin == "closed":
         done = subprocess.run(command, stdout=subprocess.PIPE, preexec_fn=lambda: os.close(0), timeout=4500)
     else:
@@ -52,7 +54,7 @@ def main():
     expected_notice = f"Arithmetic follows the {args.release} {args.target} reference build"
     if run["notice"] != expected_notice:
         failures.append(f"notice line {run['notice']!r}")
-    cpu = "i386" if args.target == "i386" else "x86_64"
+    cpu = {"i386": "i386", "aarch64": "aarch64"}.get(args.target, "x86_64")
     if run["cpu"] != cpu:
         failures.append(f"TargetCPU {run['cpu']!r}, expected {cpu!r}")
     for name, result in run["checks"].items():

@@ -15,7 +15,9 @@ dpkg runs them, with DPKG_ROOT) and take back. tar: the .tar.gz holds exactly
 the same files, below a folder of the package's name. install: `cmake
 --install --prefix` lays out bin/ and share/. zip: the Windows package holds
 exactly the programs, the reference file, the README, the manual's pages and
-their picture. What the manual is comes from the source tree: README.md,
+their picture. arm64: the aarch64 tree's .deb is an arm64 package of aarch64
+programs, laid out as the x86 one, whose programs run under qemu-user from
+the unpacked root; its .tar.gz holds the same files. What the manual is comes from the source tree: README.md,
 docs/*.md and docs/report.png."""
 
 import argparse
@@ -45,9 +47,9 @@ def only(paths, what):
     return paths[0]
 
 
-def banner_of(velmora):
+def banner_of(velmora, launcher=()):
     """The lines velmora writes before it starts the clock; then it is stopped."""
-    process = subprocess.Popen([str(velmora)], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    process = subprocess.Popen([*launcher, str(velmora)], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     lines = []
     try:
         while len(lines) < 8:
@@ -63,8 +65,8 @@ def banner_of(velmora):
     return lines
 
 
-def check_compare(compare, saved, failures, where):
-    done = subprocess.run([str(compare), "--reference", str(saved)], stdout=subprocess.PIPE,
+def check_compare(compare, saved, failures, where, launcher=()):
+    done = subprocess.run([*launcher, str(compare), "--reference", str(saved)], stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True)
     if done.returncode != 0 or done.stderr:
         failures.append(f"{where}: velmora-compare --reference: status {done.returncode}: {done.stderr.strip()}")
@@ -74,9 +76,9 @@ def check_compare(compare, saved, failures, where):
         failures.append(f"{where}: the saved run differs from the reference:\n{done.stdout}")
 
 
-def check_version(path, program, name, version, failures, where):
+def check_version(path, program, name, version, failures, where, launcher=()):
     """`program` started as `path` prints its package's version and name."""
-    done = subprocess.run([str(path), "--version"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    done = subprocess.run([*launcher, str(path), "--version"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     start = f"{program} {version} ({name}), built using "
     if done.returncode != 0 or done.stderr or not done.stdout.startswith(start):
         failures.append(f"{where}: {path} --version: status {done.returncode}, {done.stdout!r} {done.stderr!r}, "
@@ -222,6 +224,55 @@ def case_install(args, failures):
         print("cmake --install: bin/, share/velmora/, share/doc/velmora/")
 
 
+def is_aarch64_elf(path):
+    """A 64-bit little-endian ELF for e_machine 183 (AArch64)."""
+    head = path.read_bytes()[:20]
+    return head[:6] == b"\x7fELF\x02\x01" and head[18:20] == b"\xb7\x00"
+
+
+def case_arm64(args, failures):
+    """The aarch64 tree's .deb and .tar.gz: arm64 packages whose programs are
+    aarch64 code, unpacked into a root as dpkg-deb -x lays it out, and run
+    there under qemu-user."""
+    tree = pathlib.Path(args.arm64_tree)
+    build_package(args.cmake, tree)
+    name = args.arm64_name
+    deb = only(tree.glob(f"{name}_*_arm64.deb"), f"{name} arm64 .deb")
+    architecture = subprocess.run(["dpkg-deb", "-f", str(deb), "Architecture"], stdout=subprocess.PIPE, text=True,
+                                  check=True).stdout.strip()
+    if architecture != "arm64":
+        failures.append(f"arm64 deb: Architecture {architecture!r}")
+    version = subprocess.run(["dpkg-deb", "-f", str(deb), "Version"], stdout=subprocess.PIPE, text=True,
+                             check=True).stdout.strip()
+    with tempfile.TemporaryDirectory() as scratch:
+        root = pathlib.Path(scratch) / "root"
+        subprocess.run(["dpkg-deb", "-x", str(deb), str(root)], check=True)
+        prefix = root / "opt" / name
+        present = {str(p.relative_to(prefix)) for p in prefix.rglob("*") if p.is_file()}
+        if present != set(INSTALLED):
+            failures.append(f"arm64 deb: {sorted(present ^ set(INSTALLED))} differ from the x86 packages' files")
+            return
+        for program in PROGRAMS:
+            if not is_aarch64_elf(prefix / "bin" / program):
+                failures.append(f"arm64 deb: bin/{program} is not an aarch64 program")
+        check_path_names(deb, root, name, version, failures)
+        for program in ("velmora-compare", "velmora-locate"):
+            check_version(prefix / "bin" / program, program, name, version, failures, "arm64 deb", args.emulator)
+        check_compare(prefix / "bin" / "velmora-compare", args.arm64_saved, failures, "arm64 deb", args.emulator)
+        lines = banner_of(prefix / "bin" / "velmora", args.emulator)
+        notice = "Arithmetic follows the 3.2.2 aarch64 reference build"
+        if len(lines) < 3 or not lines[1].endswith(" for Linux aarch64") or lines[2] != notice:
+            failures.append(f"arm64 deb: the installed velmora's banner is {lines!r}")
+        print(f"arm64 deb {deb.name}: {len(present)} files; banner {lines[1:3]!r}")
+    archive = only(tree.glob(f"{name}-linux.tar.gz"), f"{name} .tar.gz")
+    with tarfile.open(archive) as t:
+        files = sorted(m.name for m in t.getmembers() if m.isfile())
+    expected = sorted(f"{name}-linux/{p}" for p in INSTALLED)
+    if files != expected:
+        failures.append(f"arm64 tar {archive.name}: {files} instead of {expected}")
+    print(f"arm64 tar {archive.name}: {len(files)} files")
+
+
 def case_zip(args, failures):
     tree = pathlib.Path(args.windows_tree)
     build_package(args.cmake, tree)
@@ -247,12 +298,18 @@ def main():
     parser.add_argument("--windows-name", required=True)
     parser.add_argument("--windows-files", nargs="+", required=True,
                         help="what the zip must hold below its folder, besides the manual")
+    parser.add_argument("--arm64-tree", help="the aarch64 build tree, whose packages are checked too")
+    parser.add_argument("--arm64-name", default="velmora-3.2.2-aarch64")
+    parser.add_argument("--arm64-saved", help="a saved output of a real run of the aarch64 velmora")
+    parser.add_argument("--emulator", nargs="+", default=[], help="what runs the aarch64 programs")
     args = parser.parse_args()
     failures = []
     case_deb(args, failures)
     case_tar(args, failures)
     case_install(args, failures)
     case_zip(args, failures)
+    if args.arm64_tree:
+        case_arm64(args, failures)
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0
