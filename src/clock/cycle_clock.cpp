@@ -1,7 +1,6 @@
 #include "clock/cycle_clock.h"
 
-#include <x86intrin.h>
-
+#include "clock/cycle_counter.h"
 #include "platform/platform.h"
 
 namespace velmora {
@@ -11,8 +10,6 @@ ClockState& Clock() {
   return state;
 }
 
-CycleStamp ReadCycleCounter() { return __rdtsc(); }
-
 float MicrosecondsBetween(CycleStamp stamp, CycleStamp now) {
   if (stamp > now) now = stamp;
   const float cycles = static_cast<float>(now - stamp);
@@ -21,20 +18,16 @@ float MicrosecondsBetween(CycleStamp stamp, CycleStamp now) {
 
 float MicrosecondsSince(CycleStamp stamp) { return MicrosecondsBetween(stamp, ReadCycleCounter()); }
 
-namespace {
-
-uint64_t SystemCounter() { return __rdtsc(); }
-
-}  // namespace
-
 const ClockSources& SystemClockSources() {
   static const ClockSources sources = {
-      SystemCounter,
+      ReadCycleCounter,
       platform::TickCountMs,
       platform::BeginTimerPeriod1ms,
       platform::EndTimerPeriod1ms,
       platform::RaiseThreadPriority,
       platform::RestoreThreadPriority,
+      StatedCycleFrequency,
+      kSystemMeasureCounts,
   };
   return sources;
 }
@@ -48,6 +41,13 @@ double TickSeconds(const ClockSources& sources) {
 }
 
 void MeasureCycleFrequency(const ClockSources& sources) {
+  ClockState& clock = Clock();
+  const uint64_t stated = sources.statedFrequency();
+  if (stated != 0) {
+    clock.CycleFrequency = static_cast<double>(stated);
+    clock.MicrosecondsPerCycle = MicrosecondsPerCycleFor(clock.CycleFrequency);
+    return;
+  }
   const double a = TickSeconds(sources);
   const uint64_t start = sources.readCounter();
   uint64_t now;
@@ -57,9 +57,8 @@ void MeasureCycleFrequency(const ClockSources& sources) {
     b = TickSeconds(sources);
     // Cycle test first; both must hold. A counter that runs backwards makes
     // the difference huge and passes the cycle test at once, by design.
-    if (now - start > 1000000000u && b - a > 2.0) break;
+    if (now - start > sources.measureCounts && b - a > 2.0) break;
   }
-  ClockState& clock = Clock();
   clock.CycleFrequency = static_cast<double>(now - start) / (b - a);
   clock.MicrosecondsPerCycle = MicrosecondsPerCycleFor(clock.CycleFrequency);
 }

@@ -1,5 +1,7 @@
-// The cycle-counter clock: the processor's time-stamp counter, calibrated
-// once against the system tick count, turned into microseconds.
+// The cycle-counter clock: the processor's free-running counter (x86's
+// time-stamp counter, A64's virtual count CNTVCT_EL0), its rate taken once
+// (stated by the processor where it states one, else measured against the
+// system tick count), turned into microseconds.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +15,19 @@ using CycleStamp = uint64_t;
 // InitTimer, velmora-locate's sums banner, the benchmarks). Everything else
 // reads it.
 struct ClockState {
-  double CycleFrequency = 1.0;           // cycles per second, as measured
+  double CycleFrequency = 1.0;           // counts per second, as stated or measured
   float MicrosecondsPerCycle = 1000000.0f;  // single precision on purpose
   int64_t TickBase = 0;                  // tick count at calibration, zero-extended
 };
 ClockState& Clock();
 
-// RDTSC, with nothing serialising around it: it runs once per batch.
+// RDTSC or CNTVCT_EL0, with nothing serialising around it: it runs once per
+// batch. One file per instruction set (cycle_counter_<isa>.cpp).
 CycleStamp ReadCycleCounter();
+
+// The counter's rate as the processor states it (CNTFRQ_EL0), 0 where it
+// states none (x86: the time-stamp counter's rate is measured).
+uint64_t StatedCycleFrequency();
 
 // Microseconds since `stamp`, a single-precision product. A counter that reads
 // lower than the stamp gives 0, never a negative or wrapped time.
@@ -37,6 +44,12 @@ struct ClockSources {
   bool (*endTimerPeriod)();
   bool (*raisePriority)();
   bool (*restorePriority)();
+  // The rate the processor states, or 0: a stated rate is taken as it is.
+  uint64_t (*statedFrequency)();
+  // A measurement spins until more than this many counts have passed (and
+  // more than 2.0 s). x86 keeps 1e9, which its reference timings assume; a
+  // 62.5 MHz generic timer would need 16 s for that.
+  uint64_t measureCounts;
 };
 const ClockSources& SystemClockSources();
 
@@ -48,8 +61,9 @@ double TickSeconds(const ClockSources& sources);
 // slower than one cycle per second is taken as exactly one.
 float MicrosecondsPerCycleFor(double cycleFrequency);
 
-// The calibration loop: spins until more than 1e9 cycles AND more than 2.0 s
-// of tick time have passed, then sets CycleFrequency and MicrosecondsPerCycle.
+// Sets CycleFrequency and MicrosecondsPerCycle: from the stated rate when
+// there is one, otherwise from the calibration loop, which spins until more
+// than measureCounts counts AND more than 2.0 s of tick time have passed.
 void MeasureCycleFrequency(const ClockSources& sources);
 
 }  // namespace velmora

@@ -1,8 +1,6 @@
 #include "locate/processor_identity.h"
 
-#include <cpuid.h>
-
-#include <cstring>
+#include <cstdio>
 
 namespace velmora::locate {
 
@@ -14,41 +12,55 @@ void DecodeSignature(uint32_t eax, ProcessorIdentity& identity) {
   identity.model = baseFamily == 0x6 || baseFamily == 0xF ? baseModel + (((eax >> 16) & 0xFu) << 4) : baseModel;
 }
 
-ProcessorIdentity ThisProcessor() {
-  ProcessorIdentity identity;
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  // __get_cpuid checks the highest leaf first and answers false beyond it.
-  if (__get_cpuid(0, &a, &b, &c, &d)) {
-    char vendor[12];
-    std::memcpy(vendor, &b, 4);
-    std::memcpy(vendor + 4, &d, 4);
-    std::memcpy(vendor + 8, &c, 4);
-    identity.vendor.assign(vendor, 12);
-  }
-  if (__get_cpuid(1, &a, &b, &c, &d)) DecodeSignature(a, identity);
-  char brand[49] = {};
-  bool haveBrand = true;
-  for (unsigned leaf = 0; leaf < 3 && haveBrand; ++leaf) {
-    haveBrand = __get_cpuid(0x80000002u + leaf, &a, &b, &c, &d) != 0;
-    const unsigned words[4] = {a, b, c, d};
-    std::memcpy(brand + 16 * leaf, words, 16);
-  }
-  if (haveBrand) {
-    std::string text(brand);
-    // Some processors pad the string at its front, others at its end.
-    const size_t first = text.find_first_not_of(' ');
-    const size_t last = text.find_last_not_of(' ');
-    identity.brand = first == std::string::npos ? "" : text.substr(first, last - first + 1);
-  }
-  return identity;
-}
-
 std::string ProcessorLine(const ProcessorIdentity& identity) {
   std::string line = identity.vendor.empty() ? "unknown vendor" : identity.vendor;
   if (!identity.brand.empty()) line += ", " + identity.brand;
   line += ", family " + std::to_string(identity.family) + ", model " + std::to_string(identity.model) +
           ", stepping " + std::to_string(identity.stepping);
   return line;
+}
+
+MainIdIdentity DecodeMainId(uint32_t midr) {
+  MainIdIdentity identity;
+  identity.readable = true;
+  identity.implementer = midr >> 24;
+  identity.variant = (midr >> 20) & 0xFu;
+  identity.architecture = (midr >> 16) & 0xFu;
+  identity.partNumber = (midr >> 4) & 0xFFFu;
+  identity.revision = midr & 0xFu;
+  return identity;
+}
+
+const char* ImplementerName(uint32_t implementer) {
+  struct Entry {
+    uint32_t code;
+    const char* name;
+  };
+  static constexpr Entry kImplementers[] = {
+      {0x41, "Arm"},      {0x42, "Broadcom"}, {0x43, "Cavium"},    {0x44, "DEC"},     {0x46, "Fujitsu"},
+      {0x48, "HiSilicon"}, {0x49, "Infineon"}, {0x4D, "Freescale"}, {0x4E, "NVIDIA"},  {0x50, "APM"},
+      {0x51, "Qualcomm"}, {0x53, "Samsung"},  {0x56, "Marvell"},   {0x61, "Apple"},   {0x69, "Intel"},
+      {0xC0, "Ampere"},
+  };
+  for (const Entry& entry : kImplementers) {
+    if (entry.code == implementer) return entry.name;
+  }
+  return nullptr;
+}
+
+std::string ProcessorLine(const MainIdIdentity& identity) {
+  if (!identity.readable) return "MIDR_EL1 not readable";
+  char text[96];
+  const char* name = ImplementerName(identity.implementer);
+  if (name != nullptr) {
+    std::snprintf(text, sizeof text, "%s (0x%02x)", name, static_cast<unsigned>(identity.implementer));
+  } else {
+    std::snprintf(text, sizeof text, "implementer 0x%02x", static_cast<unsigned>(identity.implementer));
+  }
+  std::string line = text;
+  std::snprintf(text, sizeof text, ", part 0x%03x, variant %u, revision %u", static_cast<unsigned>(identity.partNumber),
+                static_cast<unsigned>(identity.variant), static_cast<unsigned>(identity.revision));
+  return line + text;
 }
 
 }  // namespace velmora::locate

@@ -80,4 +80,9 @@ bool StdoutReaderGone();
 // binary was built for does not tell Windows from Wine.
 std::string RunningSystem();
 
+// True when the system lets this process read the processor's ID registers
+// (MIDR_EL1 on aarch64) at its own privilege: Linux emulates those reads
+// when AT_HWCAP has HWCAP_CPUID. False on every x86 build, which reads CPUID.
+bool CpuIdRegistersReadable();
+
 }  // namespace velmora::platform

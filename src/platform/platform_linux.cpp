@@ -5,11 +5,16 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
+
+#if defined(__aarch64__)
+#include <asm/hwcap.h>  // HWCAP_CPUID: the arm64 kernel's own bits
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -202,6 +207,14 @@ std::string RunningSystem() {
   utsname names{};
   if (uname(&names) != 0) return TargetOSName();
   return std::string(names.sysname) + " " + names.release + " " + names.machine;
+}
+
+bool CpuIdRegistersReadable() {
+#if defined(__aarch64__)
+  return (getauxval(AT_HWCAP) & HWCAP_CPUID) != 0;
+#else
+  return false;
+#endif
 }
 
 }  // namespace velmora::platform

@@ -217,4 +217,7 @@ std::string RunningSystem() {
   return text;
 }
 
+// Windows builds are x86 and read CPUID.
+bool CpuIdRegistersReadable() { return false; }
+
 }  // namespace velmora::platform

@@ -2,6 +2,16 @@
 
 namespace velmora {
 
+#if defined(VELMORA_TARGET_AARCH64)
+
+void LoadCheckFloatWords() {
+  // As the MXCSR load does on x86: the worker starts with no sticky flags.
+  LoadFpsr(0);
+  LoadFpcr(kCheckFpcr);
+}
+
+#else
+
 void LoadCheckFloatWords() {
   // A pending x87 flag would fire at the next x87 instruction if a later
   // word unmasked it; the checks' words mask all, but start clean anyway.
@@ -9,5 +19,7 @@ void LoadCheckFloatWords() {
   LoadX87ControlWord(kCheckX87ControlWord);
   LoadMxcsr(kCheckMxcsr);
 }
+
+#endif
 
 }  // namespace velmora

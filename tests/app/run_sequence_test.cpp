@@ -13,26 +13,23 @@
 #include "profile/build_identity.h"
 #include "profile/fp_env.h"
 #include "support/clock_block_text.h"
+#include "support/float_words.h"
+#include "support/held_trap_enables.h"
 #include "support/recording_sink.h"
 
 namespace velmora {
 namespace {
 
+using testing::FloatWords;
 using testing::RecordingSink;
-
-// Bit 6 of the x87 control word is reserved and reads back as 1 whatever was
-// loaded; it is left out of every comparison.
-uint16_t X87Word(uint16_t word) { return static_cast<uint16_t>(word & ~0x40u); }
 
 struct RunLog {
   uint64_t counter = 0;
   uint32_t tick = 0;
   std::vector<TDeterministicCheckKind> kinds;
   bool calibrationWordsRead = false;
-  uint16_t x87InCalibration = 0;
-  uint32_t mxcsrInCalibration = 0;
-  uint16_t x87AtFirstCheck = 0;
-  uint32_t mxcsrAtFirstCheck = 0;
+  FloatWords inCalibration;
+  FloatWords atFirstCheck;
 };
 RunLog g_run;
 
@@ -40,20 +37,23 @@ RunLog g_run;
 uint64_t FastCounter() {
   if (!g_run.calibrationWordsRead) {
     g_run.calibrationWordsRead = true;
-    g_run.x87InCalibration = ReadX87ControlWord();
-    g_run.mxcsrInCalibration = ReadMxcsr();
+    g_run.inCalibration = testing::ReadFloatWords();
   }
   return g_run.counter += 2904000;
 }
 uint32_t FastTick() { return g_run.tick++; }
 bool Succeeds() { return true; }
 
-constexpr ClockSources kFastClock = {FastCounter, FastTick, Succeeds, Succeeds, Succeeds, Succeeds};
+uint64_t StatesNoRate() { return 0; }
+
+// Measured as on x86, whatever the target: the clock block below is the
+// 2.904 GHz one.
+constexpr ClockSources kFastClock = {FastCounter, FastTick, Succeeds, Succeeds, Succeeds, Succeeds, StatesNoRate,
+                                     1000000000u};
 
 void StubCheck(Console& console, TDeterministicCheckKind kind) {
   if (g_run.kinds.empty()) {
-    g_run.x87AtFirstCheck = ReadX87ControlWord();
-    g_run.mxcsrAtFirstCheck = ReadMxcsr();
+    g_run.atFirstCheck = testing::ReadFloatWords();
   }
   g_run.kinds.push_back(kind);
   console.WriteLine({"check ", KindName(kind)});
@@ -66,12 +66,10 @@ class RunSequenceTest : public ::testing::Test {
   void SetUp() override {
     g_run = RunLog();
     savedClock_ = Clock();
-    savedX87_ = ReadX87ControlWord();
-    savedMxcsr_ = ReadMxcsr();
+    savedWords_ = testing::ReadFloatWords();
     LoadStartupFloatWords();
     RunSequence(console_, kFastClock, StubCheck);
-    LoadX87ControlWord(savedX87_);
-    LoadMxcsr(savedMxcsr_);
+    testing::LoadFloatWords(savedWords_);
   }
   void TearDown() override { Clock() = savedClock_; }
 
@@ -80,8 +78,7 @@ class RunSequenceTest : public ::testing::Test {
 
  private:
   ClockState savedClock_;
-  uint16_t savedX87_ = 0;
-  uint32_t savedMxcsr_ = 0;
+  FloatWords savedWords_;
 };
 
 TEST_F(RunSequenceTest, WholeOutputByteForByte) {
@@ -121,10 +118,17 @@ TEST_F(RunSequenceTest, RunsTheFifteenKindsInOrder) {
 // by the time the first check starts, and only the masks changed.
 TEST_F(RunSequenceTest, ExceptionsMaskedAfterTheCalibrationAndBeforeTheFirstCheck) {
   ASSERT_TRUE(g_run.calibrationWordsRead);
-  EXPECT_EQ(X87Word(g_run.x87InCalibration), 0x1332);
-  EXPECT_EQ(g_run.mxcsrInCalibration & ~0x3Fu, 0x1900u);
-  EXPECT_EQ(X87Word(g_run.x87AtFirstCheck), 0x133F);
-  EXPECT_EQ(g_run.mxcsrAtFirstCheck & ~0x3Fu, 0x1F80u);
+#if defined(VELMORA_TARGET_AARCH64)
+  // The trap enables IOE DZE OFE, as far as this core keeps them, then none.
+  EXPECT_EQ(g_run.inCalibration.fpcr, 0x0700u & testing::HeldTrapEnables());
+  EXPECT_EQ(g_run.atFirstCheck.fpcr, 0u);
+#else
+  using testing::X87Word;
+  EXPECT_EQ(X87Word(g_run.inCalibration.x87), 0x1332);
+  EXPECT_EQ(g_run.inCalibration.mxcsr & ~0x3Fu, 0x1900u);
+  EXPECT_EQ(X87Word(g_run.atFirstCheck.x87), 0x133F);
+  EXPECT_EQ(g_run.atFirstCheck.mxcsr & ~0x3Fu, 0x1F80u);
+#endif
 }
 
 }  // namespace

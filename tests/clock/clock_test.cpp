@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "app/init_timer.h"
 #include "clock/cycle_clock.h"
 #include "output/console.h"
+#include "profile/build_profile.h"
 #include "support/clock_block_text.h"
 #include "support/recording_sink.h"
 
@@ -27,6 +30,7 @@ struct FakeMachine {
   int64_t counterStep = 0;
   uint32_t tick = 0;
   uint32_t tickStep = 0;
+  uint64_t statedRate = 0;
   int counterReads = 0;
   int tickReads = 0;
   std::string log;
@@ -53,6 +57,7 @@ uint32_t FakeTick() {
   g_machine.tick += g_machine.tickStep;
   return value;
 }
+uint64_t FakeStatedRate() { return g_machine.statedRate; }
 bool FakeBegin() {
   ++g_machine.beginCalls;
   g_machine.textAtBegin = SinkText();
@@ -74,7 +79,9 @@ bool FakeRestore() {
   return g_machine.restoreOk;
 }
 
-constexpr ClockSources kFakeSources = {FakeCounter, FakeTick, FakeBegin, FakeEnd, FakeRaise, FakeRestore};
+// x86's measurement: no stated rate, 1e9 counts.
+constexpr ClockSources kFakeSources = {FakeCounter, FakeTick,    FakeBegin,      FakeEnd,
+                                       FakeRaise,   FakeRestore, FakeStatedRate, 1000000000u};
 
 // The clock state is process-wide; every test leaves it as it found it.
 class ClockTest : public ::testing::Test {
@@ -192,6 +199,77 @@ TEST_F(ClockTest, CalibrationSetsFrequencyAndSingleMicrosecondsPerCycle) {
   // 2001 turns: 2001 * 2904000 cycles over 2001 ms taken as the single 2.001.
   EXPECT_DOUBLE_EQ(Clock().CycleFrequency, 2904000105.1872783);
   EXPECT_EQ(Clock().MicrosecondsPerCycle, static_cast<float>(1e6 / Clock().CycleFrequency));
+}
+
+// A rate the processor states (CNTFRQ_EL0) is the frequency: no counter or
+// tick reading, no 2 s wait. Expected quotients from Python's struct.
+TEST_F(ClockTest, AStatedRateIsTakenWithoutMeasuring) {
+  struct Case {
+    uint64_t rate;
+    uint32_t microsecondsPerCount;
+  };
+  constexpr Case cases[] = {
+      {62500000, 0x3C83126F /* 0.016: qemu's and many boards' generic timer */},
+      {1000000000, 0x3A83126F /* 0.001: the rate fixed from Armv8.6 on */},
+      {19200000, 0x3D555555 /* 0.0520833 */},
+      {24000000, 0x3D2AAAAB /* 0.0416667 */},
+  };
+  for (const Case& c : cases) {
+    g_machine = FakeMachine();
+    g_machine.statedRate = c.rate;
+    MeasureCycleFrequency(kFakeSources);
+    EXPECT_EQ(Clock().CycleFrequency, static_cast<double>(c.rate));
+    EXPECT_EQ(Bits(Clock().MicrosecondsPerCycle), c.microsecondsPerCount) << c.rate;
+    EXPECT_EQ(g_machine.counterReads + g_machine.tickReads, 0) << c.rate;
+  }
+}
+
+// The system's own measurement when no rate is stated (x86 always; aarch64
+// when firmware left CNTFRQ_EL0 at 0), with the counter and ticks faked at
+// 1 ms a reading. x86 keeps its 1e9 counts; aarch64 must be done after the
+// 2.0 s of ticks (2001 turns, plus the reading of a) at any rate a generic
+// timer runs at, not after 16 s at 62.5 MHz.
+TEST_F(ClockTest, SystemMeasurementWhenNoRateIsStated) {
+  struct Case {
+    int64_t countsPerMs;
+    int x86Reads;
+    int aarch64Reads;
+  };
+  constexpr Case cases[] = {
+      {3000000 /* 3 GHz */, 2002, 2002},
+      {62500 /* 62.5 MHz: 1e9 counts after turn 16000 */, 16002, 2002},
+      {1000 /* 1 MHz */, 1000002, 2002},
+      {100 /* 100 kHz: 1e5 counts after turn 1000 */, 10000002, 2002},
+  };
+  ClockSources sources = SystemClockSources();
+  sources.readCounter = FakeCounter;
+  sources.tickCount = FakeTick;
+  sources.statedFrequency = FakeStatedRate;
+  for (const Case& c : cases) {
+    g_machine = FakeMachine();
+    g_machine.counterStep = c.countsPerMs;
+    g_machine.tickStep = 1;
+    Clock().TickBase = 0;
+    MeasureCycleFrequency(sources);
+    EXPECT_EQ(g_machine.tickReads, kTargetAarch64 ? c.aarch64Reads : c.x86Reads) << c.countsPerMs;
+    EXPECT_NEAR(Clock().CycleFrequency, c.countsPerMs * 1000.0, c.countsPerMs * 1.0) << c.countsPerMs;
+  }
+}
+
+// Where the processor states its counter's rate, the counter keeps it: the
+// register read and the rate read belong together (a wrong register, or the
+// rate's reserved upper half kept, shows here). Wide bounds: it is no timing.
+TEST_F(ClockTest, TheCounterRunsAtTheStatedRate) {
+  const uint64_t rate = SystemClockSources().statedFrequency();
+  if (rate == 0) GTEST_SKIP() << "this processor states no counter rate";
+  const auto wallStart = std::chrono::steady_clock::now();
+  const CycleStamp start = ReadCycleCounter();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const CycleStamp end = ReadCycleCounter();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double counted = static_cast<double>(end - start) / static_cast<double>(rate);
+  EXPECT_GT(counted, wall * 0.5);
+  EXPECT_LT(counted, wall * 2.0);
 }
 
 TEST(MicrosecondsPerCycleFor, ClampsTheFrequencyToOne) {

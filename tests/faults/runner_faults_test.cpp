@@ -205,7 +205,9 @@ uint32_t g_ticks = 0;
 uint64_t FastCounter() { return g_counter += 2000000000u; }
 uint32_t FastTicks() { return g_ticks += 3000; }
 bool Succeeds() { return true; }
-const ClockSources kFastClock = {FastCounter, FastTicks, Succeeds, Succeeds, Succeeds, Succeeds};
+uint64_t StatesNoRate() { return 0; }
+const ClockSources kFastClock = {FastCounter, FastTicks, Succeeds, Succeeds, Succeeds, Succeeds, StatesNoRate,
+                                 1000000000u};
 
 int g_checksStarted = 0;
 void CheckThatWritesTwoLines(Console& console, TDeterministicCheckKind) {

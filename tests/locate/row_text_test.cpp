@@ -59,6 +59,48 @@ TEST(ProcessorIdentity, SignatureDecoding) {
   }
 }
 
+TEST(ProcessorIdentity, MainIdDecoding) {
+  struct Case {
+    uint32_t midr;
+    uint32_t architecture;
+    const char* line;
+  };
+  // MIDR_EL1 values as the cores' manuals and Linux's cputype list give them.
+  const Case cases[] = {
+      {0x410FD034, 0xF, "Arm (0x41), part 0xd03, variant 0, revision 4"},        // Cortex-A53 r0p4
+      {0x413FD0C1, 0xF, "Arm (0x41), part 0xd0c, variant 3, revision 1"},        // Neoverse N1 r3p1 (Ampere Altra, Graviton2)
+      {0x411FD401, 0xF, "Arm (0x41), part 0xd40, variant 1, revision 1"},        // Neoverse V1 r1p1 (Graviton3)
+      {0x431F0AF1, 0xF, "Cavium (0x43), part 0x0af, variant 1, revision 1"},     // ThunderX2
+      {0x461F0010, 0xF, "Fujitsu (0x46), part 0x001, variant 1, revision 0"},    // A64FX
+      {0x481FD010, 0xF, "HiSilicon (0x48), part 0xd01, variant 1, revision 0"},  // TSV110 (Kunpeng 920)
+      {0x4E0F0030, 0xF, "NVIDIA (0x4e), part 0x003, variant 0, revision 0"},     // Denver 2
+      {0x510F8000, 0xF, "Qualcomm (0x51), part 0x800, variant 0, revision 0"},   // Kryo 2xx Gold
+      {0x611F0221, 0xF, "Apple (0x61), part 0x022, variant 1, revision 1"},      // M1 Icestorm
+      {0xC00FAC30, 0xF, "Ampere (0xc0), part 0xac3, variant 0, revision 0"},     // AmpereOne
+      {0x6D2AB125, 0xA, "implementer 0x6d, part 0xb12, variant 2, revision 5"},  // not in the list: all fields distinct
+      {0x00000000, 0x0, "implementer 0x00, part 0x000, variant 0, revision 0"},  // reserved for software
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.midr);
+    const MainIdIdentity identity = DecodeMainId(c.midr);
+    EXPECT_TRUE(identity.readable);
+    EXPECT_EQ(identity.architecture, c.architecture);
+    EXPECT_EQ(ProcessorLine(identity), c.line);
+  }
+  EXPECT_EQ(ProcessorLine(MainIdIdentity{}), "MIDR_EL1 not readable");
+}
+
+#if defined(VELMORA_TARGET_AARCH64)
+// Linux (from 4.11) and qemu-user emulate the read; without HWCAP_CPUID the
+// mrs would end the process instead. Every Armv8 core puts 0xF in the
+// architecture field (qemu's own processor too, whose implementer is 0x00).
+TEST(ProcessorIdentity, ThisProcessorsMainIdIsRead) {
+  const MainIdIdentity identity = ThisProcessor();
+  EXPECT_TRUE(identity.readable);
+  EXPECT_EQ(identity.architecture, 0xFu) << ProcessorLine(identity);
+}
+#endif
+
 }  // namespace
 }  // namespace velmora::locate
 

@@ -33,6 +33,30 @@ TEST(WorkPool, AWorkersExceptionStopsTheRestAndReachesTheCaller) {
   for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i], i);
 }
 
+#if defined(VELMORA_TARGET_AARCH64)
+
+TEST(WorkPool, WorkersRunUnderTheChecksWords) {
+  const uint32_t fpcr = ReadFpcr();
+  // This thread's FPCR is another one (round toward zero, flush to zero,
+  // default NaN), and Linux hands it to every thread it starts.
+  LoadFpcr((3u << 22) | (1u << 24) | (1u << 25));
+  std::vector<uint32_t> fpcrSeen(8);
+  PoolWork work;
+  work.items = 8;
+  work.workers = 4;
+  work.run = [&](size_t item, const PoolWorker&) {
+    fpcrSeen[item] = ReadFpcr();
+    return true;
+  };
+  work.merge = [](size_t) {};
+  RunPool(work);
+  LoadFpcr(fpcr);
+  // To nearest, no flush to zero, no default NaN, no trap enable.
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(fpcrSeen[i], 0u);
+}
+
+#else
+
 TEST(WorkPool, WorkersRunUnderTheChecksWords) {
   const uint16_t x87 = ReadX87ControlWord();
   const uint32_t mxcsr = ReadMxcsr();
@@ -64,6 +88,8 @@ TEST(WorkPool, WorkersRunUnderTheChecksWords) {
     EXPECT_EQ(mxcsrSeen[i], checkMxcsr);
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace velmora::locate
