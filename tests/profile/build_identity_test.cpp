@@ -16,7 +16,7 @@ TEST(BuildIdentity, NamesTheCompilerTargetAndProfile) {
   EXPECT_STREQ(ToolchainFamily(), "GCC");
   EXPECT_TRUE(std::regex_match(ToolchainRelease(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << ToolchainRelease();
   EXPECT_STREQ(TargetOS(), VELMORA_EXPECTED_TARGET_OS);
-  EXPECT_STREQ(TargetCPU(), kTargetI386 ? "i386" : "x86_64");
+  EXPECT_STREQ(TargetCPU(), VELMORA_EXPECTED_TARGET_CPU);
   const std::string notice = NoticeLine();
   EXPECT_NE(notice.find(ReleaseName(kBuildProfile)), std::string::npos) << notice;
   EXPECT_NE(notice.find(TargetName(kBuildProfile)), std::string::npos) << notice;
