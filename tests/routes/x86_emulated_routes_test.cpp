@@ -224,6 +224,12 @@ bool RealRouteIsBuildDependent(std::string_view route, uint32_t input) {
 #endif
 }
 
+// The emulations are the x86-64 instructions'. A 32-bit build's note on a
+// 64-bit conversion route says it takes other forms there (NaN goes through
+// the 32-bit form, whose indefinite is 0x80000000), so those are not held to
+// it.
+bool HeldToRealRoute(const Route& route) { return route.note.empty(); }
+
 void ExpectTable(FormulaFn formula, std::string_view route, const std::vector<Row>& rows, bool real) {
   std::vector<uint32_t> inputs;
   for (const Row& row : rows) inputs.push_back(row.input);
@@ -239,7 +245,8 @@ TEST(X86EmulatedRoutes, GiveX86sBitsAtTheEdges) {
   for (const Table& table : kTables) {
     for (std::string_view route : table.routes) {
       ExpectTable(EmulationOf(route), route, table.rows, false);
-      if constexpr (!kTargetAarch64) ExpectTable(RouteNamed(route)->formula, route, table.rows, true);
+      if constexpr (!kTargetAarch64)
+        if (HeldToRealRoute(*RouteNamed(route))) ExpectTable(RouteNamed(route)->formula, route, table.rows, true);
     }
   }
 }
@@ -263,6 +270,7 @@ TEST(X86EmulatedRoutes, EqualTheRealRoutesOverChosenBatches) {
     for (const Emulation& e : kEmulations) {
       const Route* real = RouteNamed(e.route);
       ASSERT_NE(real, nullptr) << e.route;
+      if (!HeldToRealRoute(*real)) continue;
       int reported = 0;
       for (const std::vector<uint32_t>& inputs : batches) {
         const std::vector<uint32_t> want = Apply(real->formula, inputs);
