@@ -188,6 +188,7 @@ Side ParseSide(std::string_view operand, Profile buildProfile) {
     if (const auto named = ParseProfileText(name)) {
       profile = *named;
     } else if (const Route* route = RouteNamed(name)) {
+      if (!route->available()) throw UsageError(std::string(operand) + ": " + UnavailableText(*route));
       return {kind, std::nullopt, route};
     } else {
       RefuseProfileOrRoute(name, operand);
@@ -199,7 +200,13 @@ Side ParseSide(std::string_view operand, Profile buildProfile) {
     throw UsageError(std::string(KindName(kind)) + " has no route in profile " + std::string(ProfileName(profile)) +
                      (others.empty() ? "; it has none in any profile" : "; it has one in " + others));
   }
-  return {kind, profile, route};
+  const Side side{kind, profile, route};
+  if (!route->available()) throw UsageError(SideName(side) + ": " + UnavailableText(*route));
+  return side;
+}
+
+std::string LeftOutLine(TDeterministicCheckKind kind, const Route& route) {
+  return "velmora-locate: " + std::string(KindName(kind)) + " left out: " + UnavailableText(route) + "\n";
 }
 
 std::string SideName(const Side& side) {

@@ -91,6 +91,12 @@ Profile ParseProfile(std::string_view name, std::string_view context);
 Side ParseSide(std::string_view operand, Profile buildProfile);
 // "KIND@PROFILE" or "KIND@ROUTE", as the side was given.
 std::string SideName(const Side& side);
+
+// The kinds of a whole profile that this build cannot run (an aarch64 build
+// and the x87 routes): a command over the whole profile leaves them out and
+// says so with this line each, and prints nothing for them.
+// "velmora-locate: KIND left out: route R cannot run in this build: REASON\n"
+std::string LeftOutLine(TDeterministicCheckKind kind, const Route& route);
 // A kind's name on the command line; `where` follows the name in the
 // refusal (" in --kinds"). Refused with the nearest names.
 TDeterministicCheckKind ParseKind(std::string_view name, std::string_view where);

@@ -100,8 +100,12 @@ Profile ProfileOperand(const Options& options, std::string_view subcommand) {
 }
 
 void NeedRoute(TDeterministicCheckKind kind, Profile profile) {
-  if (RouteFor(kind, profile) == nullptr)
+  const Route* route = RouteFor(kind, profile);
+  if (route == nullptr)
     throw UsageError(std::string(KindName(kind)) + " has no route in profile " + std::string(ProfileName(profile)));
+  if (!route->available())
+    throw UsageError(std::string(KindName(kind)) + " in profile " + std::string(ProfileName(profile)) + ": " +
+                     UnavailableText(*route));
 }
 
 }  // namespace
@@ -144,8 +148,11 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, unsign
     }
     return command;
   }
-  for (TDeterministicCheckKind kind : kRunList)
-    if (RouteFor(kind, command.profile) != nullptr) command.kinds.push_back(kind);
+  for (TDeterministicCheckKind kind : kRunList) {
+    const Route* route = RouteFor(kind, command.profile);
+    if (route == nullptr) continue;
+    (route->available() ? command.kinds : command.leftOut).push_back(kind);
+  }
   return command;
 }
 

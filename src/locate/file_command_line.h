@@ -20,6 +20,9 @@ namespace velmora::locate {
 struct FingerprintCommand {
   Profile profile{};
   std::vector<TDeterministicCheckKind> kinds;  // each with a route in the profile, run-list order kept as given
+  // Of the whole profile (no --kinds, no --slice): the kinds whose route this
+  // build cannot run, left out of `kinds` and of the file.
+  std::vector<TDeterministicCheckKind> leftOut;
   std::optional<SliceName> slice;              // --slice: the batches of this slice instead
   std::optional<std::string> output;
   unsigned workers = 1;

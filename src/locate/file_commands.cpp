@@ -67,6 +67,8 @@ FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileComma
     return Deliver(FingerprintFileText(file), command.output, run);
   }
 
+  for (TDeterministicCheckKind kind : command.leftOut) run.err << LeftOutLine(kind, *RouteFor(kind, command.profile));
+  run.err.flush();
   std::vector<FingerprintJob> jobs;
   for (TDeterministicCheckKind kind : command.kinds) jobs.push_back(JobFor(kind, command.profile));
   ProgressLine progress(run.err, run.progress);

@@ -200,12 +200,18 @@ class Tool {
   int Do(const ProfilesCommand& profiles) {
     std::vector<TDeterministicCheckKind> kinds;
     std::vector<TDeterministicCheckKind> skipped;
+    std::vector<TDeterministicCheckKind> leftOut;  // a route this build cannot run
     std::vector<DiffJob> jobs;
     for (TDeterministicCheckKind kind : kRunList) {
       const Route* a = RouteFor(kind, profiles.a);
       const Route* b = RouteFor(kind, profiles.b);
       if (a == nullptr || b == nullptr) {
         skipped.push_back(kind);
+        continue;
+      }
+      if (!a->available() || !b->available()) {
+        err_ << LeftOutLine(kind, a->available() ? *b : *a);
+        leftOut.push_back(kind);
         continue;
       }
       kinds.push_back(kind);
@@ -217,7 +223,9 @@ class Tool {
     const DiffResult result = RunDiffJobs(jobs, profiles.workers, 0, nullptr);
     if (!result.complete) return Stopped("before the end");
     if (profiles.json) {
-      out_ << ProfilesJson(profiles, processor, kinds, result.outcomes, skipped);
+      std::vector<TDeterministicCheckKind> notCompared = skipped;
+      notCompared.insert(notCompared.end(), leftOut.begin(), leftOut.end());
+      out_ << ProfilesJson(profiles, processor, kinds, result.outcomes, notCompared);
       return Finish(DifferingKinds(result) == 0 ? kExitSame : kExitDiffer);
     }
 
@@ -238,18 +246,35 @@ class Tool {
       }
       text += "\n";
     }
+    if (!leftOut.empty()) {
+      text += "not compared (a route this build cannot run):";
+      for (TDeterministicCheckKind kind : leftOut) {
+        text += ' ';
+        text += KindName(kind);
+      }
+      text += "\n";
+    }
     out_ << text << "\n" << LastLine(differing, values);
     return Finish(differing == 0 ? kExitSame : kExitDiffer);
   }
 
   int Do(const SumsCommand& sums) {
+    // A kind whose route this build cannot run gets no block at all: its
+    // null formula would read as the profile's "no formula" line.
     std::vector<CheckPlan> plans;
+    std::vector<TDeterministicCheckKind> kinds;
     for (TDeterministicCheckKind kind : kRunList) {
       CheckPlan plan = PlanFor(kind);
       const Route* route = RouteFor(kind, sums.profile);
+      if (route != nullptr && !route->available()) {
+        err_ << LeftOutLine(kind, *route);
+        continue;
+      }
       plan.formula = route == nullptr ? nullptr : route->formula;
       plans.push_back(plan);
+      kinds.push_back(kind);
     }
+    err_.flush();
     // --json: the banner is not written, but its clock calibration is
     // still needed (the times of the checks).
     StreamSink sink(out_);
@@ -286,7 +311,7 @@ class Tool {
     if (!result.complete)
       return Stopped("after " + std::to_string(emitted) + " of " + std::to_string(plans.size()) + " checks");
     if (sums.json) {
-      out_ << SumsJson(sums.profile, sums.workers, kRunList, blocks, result.seconds);
+      out_ << SumsJson(sums.profile, sums.workers, kinds, blocks, result.seconds);
       return Finish(kExitSame);
     }
     out_ << "\r\n";

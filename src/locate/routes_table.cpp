@@ -11,6 +11,14 @@ void Cell(std::string& line, std::string_view text, size_t width) {
   line.append(text.size() < width ? width - text.size() : 1, ' ');
 }
 
+// The instructions, the note, and why this build cannot run the route.
+std::string RouteDescription(const Route& route) {
+  std::string text(route.instructions);
+  if (!route.note.empty()) text += " [" + std::string(route.note) + "]";
+  if (!route.available()) text += " [cannot run in this build: " + std::string(route.unavailable) + "]";
+  return text;
+}
+
 }  // namespace
 
 std::string RoutesTable(Profile ownProfile) {
@@ -39,12 +47,7 @@ std::string RoutesTable(Profile ownProfile) {
         line += "no formula in this profile";
       } else {
         Cell(line, route->name, routeWidth);
-        line += route->instructions;
-        if (!route->note.empty()) {
-          line += " [";
-          line += route->note;
-          line += ']';
-        }
+        line += RouteDescription(*route);
       }
       text += line + "\n";
     }
@@ -57,8 +60,7 @@ std::string RoutesTable(Profile ownProfile) {
     if (TakenByAnyProfile(route)) continue;
     std::string line;
     Cell(line, route.name, route.name.size() + 2);
-    line += route.instructions;
-    if (!route.note.empty()) line += " [" + std::string(route.note) + "]";
+    line += RouteDescription(route);
     untaken += line + "\n";
   }
   if (!untaken.empty())

@@ -8,9 +8,31 @@
 #include "profile/build_profile.h"
 #include "routes/route_registry.h"
 #include "routes/routes.h"
+#if defined(VELMORA_TARGET_AARCH64)
+#include "routes/a64_native_routes.h"
+#include "routes/x86_emulated_routes.h"
+#endif
 
 namespace velmora {
 namespace {
+
+// Where each route's code comes from. An aarch64 build runs the A64 routes
+// on the real instructions and the SSE, SSE2 and LOCK XADD routes as exact
+// emulations in plain C++; it has no x87 unit, so those routes are listed
+// with no formula (VELMORA_X86_ONLY gives nullptr) and the reason.
+#if defined(VELMORA_TARGET_AARCH64)
+namespace sse = routes::x86_emulated;
+namespace a64 = routes::a64_native;
+#define VELMORA_X86_ONLY(fn) nullptr
+constexpr std::string_view kNoX87 = "x87: no aarch64 counterpart";
+constexpr std::string_view kNoRsqrtps = "the estimate's bits depend on the x86 processor model";
+#else
+namespace sse = routes;
+namespace a64 = routes;
+#define VELMORA_X86_ONLY(fn) routes::fn
+constexpr std::string_view kNoX87 = "";
+constexpr std::string_view kNoRsqrtps = "";
+#endif
 
 enum R : int8_t {
   kNone = -1,
@@ -72,7 +94,7 @@ enum R : int8_t {
 
 constexpr std::string_view kFsinNote = "FSIN's bits depend on the processor model";
 constexpr std::string_view kSse3Note = "needs SSE3, for FISTTP";
-#if defined(__x86_64__)
+#if !defined(__i386__)
 constexpr std::string_view kInt64Note = "";
 #else
 // Only the x86-64 builds take these routes; a 32-bit build runs them for the
@@ -83,90 +105,90 @@ constexpr std::string_view kInt64Note =
 
 // In the order of R.
 constexpr Route kRoutes[kRouteCount] = {
-    {"x87-mul-fldpi", "x87: FLD, FLDPI, FMULP, FSTP", routes::X87MulByFldpi, ""},
+    {"x87-mul-fldpi", "x87: FLD, FLDPI, FMULP, FSTP", VELMORA_X86_ONLY(X87MulByFldpi), "", false, kNoX87},
     {"x87-mul-pi-extended", "x87: FLD, FLD of 3.141592653589793 as an 80-bit constant, FMULP, FSTP",
-     routes::X87MulByPiExtended, ""},
+     VELMORA_X86_ONLY(X87MulByPiExtended), "", false, kNoX87},
     {"sse2-mul-fldpi-double", "x87: FLDPI, FSTP (double); SSE2: CVTSS2SD, MULSD, CVTSD2SS",
-     routes::Sse2MulByFldpiDouble, ""},
-    {"sse2-mul-pi-double", "SSE2: CVTSS2SD, MULSD by pi as a double, CVTSD2SS", routes::Sse2MulByPiDouble, ""},
-    {"sse-mul-pi-single", "SSE: MULSS by pi as a single", routes::SseMulByPiSingle, ""},
-    {"sse-one-div-x", "SSE: DIVSS of 1 by x", routes::SseOneDivX, ""},
-    {"sse-mul-0.9999", "SSE: MULSS by 0.9999 as a single", routes::SseMulBy09999, ""},
-    {"sse-sqrt", "SSE: SQRTSS", routes::SseSqrt, ""},
-    {"sse2-sqrt-double", "SSE2: CVTSS2SD, SQRTSD, CVTSD2SS", routes::Sse2SqrtDouble, ""},
-    {"x87-sqrt", "x87: FLD, FSQRT, FSTP", routes::X87Sqrt, ""},
-    {"sse-one-div-sqrt", "SSE: SQRTSS, DIVSS", routes::SseOneDivSqrt, ""},
-    {"sse2-one-div-sqrt-double", "SSE2: CVTSS2SD, SQRTSD, DIVSD, CVTSD2SS", routes::Sse2OneDivSqrtDouble, ""},
-    {"x87-one-div-sqrt", "x87: FLD, FSQRT, FLD1, FDIVRP, FSTP", routes::X87OneDivSqrt, ""},
-    {"sse-packed-one-div-sqrt", "SSE, four lanes: MOVAPS, SQRTPS, DIVPS, MOVAPS", routes::SsePackedOneDivSqrt, ""},
-    {"sse-packed-rsqrt", "SSE, four lanes: MOVAPS, RSQRTPS, MOVAPS", routes::SsePackedRsqrt,
-     "the estimate's bits depend on the processor model", true},
-    {"x87-sin-single", "x87: FLD (single), FSIN, FSTP", routes::X87SinOfSingle, kFsinNote, true},
-    {"x87-sin-double", "SSE2: CVTSS2SD; x87: FLD (double), FSIN, FSTP", routes::X87SinOfDouble, kFsinNote, true},
+     VELMORA_X86_ONLY(Sse2MulByFldpiDouble), "", false, kNoX87},
+    {"sse2-mul-pi-double", "SSE2: CVTSS2SD, MULSD by pi as a double, CVTSD2SS", sse::Sse2MulByPiDouble, ""},
+    {"sse-mul-pi-single", "SSE: MULSS by pi as a single", sse::SseMulByPiSingle, ""},
+    {"sse-one-div-x", "SSE: DIVSS of 1 by x", sse::SseOneDivX, ""},
+    {"sse-mul-0.9999", "SSE: MULSS by 0.9999 as a single", sse::SseMulBy09999, ""},
+    {"sse-sqrt", "SSE: SQRTSS", sse::SseSqrt, ""},
+    {"sse2-sqrt-double", "SSE2: CVTSS2SD, SQRTSD, CVTSD2SS", sse::Sse2SqrtDouble, ""},
+    {"x87-sqrt", "x87: FLD, FSQRT, FSTP", VELMORA_X86_ONLY(X87Sqrt), "", false, kNoX87},
+    {"sse-one-div-sqrt", "SSE: SQRTSS, DIVSS", sse::SseOneDivSqrt, ""},
+    {"sse2-one-div-sqrt-double", "SSE2: CVTSS2SD, SQRTSD, DIVSD, CVTSD2SS", sse::Sse2OneDivSqrtDouble, ""},
+    {"x87-one-div-sqrt", "x87: FLD, FSQRT, FLD1, FDIVRP, FSTP", VELMORA_X86_ONLY(X87OneDivSqrt), "", false, kNoX87},
+    {"sse-packed-one-div-sqrt", "SSE, four lanes: MOVAPS, SQRTPS, DIVPS, MOVAPS", sse::SsePackedOneDivSqrt, ""},
+    {"sse-packed-rsqrt", "SSE, four lanes: MOVAPS, RSQRTPS, MOVAPS", VELMORA_X86_ONLY(SsePackedRsqrt),
+     "the estimate's bits depend on the processor model", true, kNoRsqrtps},
+    {"x87-sin-single", "x87: FLD (single), FSIN, FSTP", VELMORA_X86_ONLY(X87SinOfSingle), kFsinNote, true, kNoX87},
+    {"x87-sin-double", "SSE2: CVTSS2SD; x87: FLD (double), FSIN, FSTP", VELMORA_X86_ONLY(X87SinOfDouble), kFsinNote, true, kNoX87},
     {"software-sin-double", "SSE2: CVTSS2SD; the program's own sine in double arithmetic; CVTSD2SS",
-     routes::SoftwareSine, ""},
+     sse::SoftwareSine, ""},
     {"quick-sin-x87-frac",
      "SSE: MULSS by 1/pi; x87: FLD, FLDCW toward zero, FRNDINT, FSUBRP, FLDCW, FSTP; SSE: SUBSS, MULSS, MULSS, "
      "SUBSS, DIVSS",
-     routes::QuickSineX87Frac, ""},
+     VELMORA_X86_ONLY(QuickSineX87Frac), "", false, kNoX87},
     {"quick-sin-frac-clear-bits",
      "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, fraction bits cleared, SUBSD, CVTSD2SS; SSE: SUBSS, MULSS, MULSS, SUBSS, "
      "DIVSS",
-     routes::QuickSineFracClearBits, ""},
+     sse::QuickSineFracClearBits, ""},
     {"quick-sin-frac-cvttsd2si",
      "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, CVTTSD2SI, CVTSI2SD, SUBSD, CVTSD2SS; SSE: SUBSS, MULSS, MULSS, SUBSS, "
      "DIVSS",
-     routes::QuickSineFracCvttsd2si, kInt64Note},
+     sse::QuickSineFracCvttsd2si, kInt64Note},
     {"quick-sin-fisttp", "SSE: MULSS by 1/pi; x87: FLD, FISTTP, FILD, FSTP; SSE: SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
-     routes::QuickSineFisttp, kSse3Note},
+     VELMORA_X86_ONLY(QuickSineFisttp), kSse3Note, false, kNoX87},
     {"quick-sin-fistp-toward-zero",
      "SSE: MULSS by 1/pi; x87: FLDCW toward zero, FLD, FISTP, FLDCW, FILD, FSTP; SSE: SUBSS, SUBSS, MULSS, MULSS, "
      "SUBSS, DIVSS",
-     routes::QuickSineFistpTowardZero, ""},
+     VELMORA_X86_ONLY(QuickSineFistpTowardZero), "", false, kNoX87},
     {"quick-sin-cvttsd2si",
      "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, CVTTSD2SI; SSE: CVTSI2SS, SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
-     routes::QuickSineCvttsd2si, kInt64Note},
+     sse::QuickSineCvttsd2si, kInt64Note},
     {"quick-sin-cvttss2si", "SSE: MULSS by 1/pi, CVTTSS2SI, CVTSI2SS, SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
-     routes::QuickSineCvttss2si, kInt64Note},
-    {"x87-round-fistp", "x87: FLD, FISTP (64-bit integer), FWAIT", routes::X87RoundFistp, ""},
-    {"sse2-round-cvtsd2si", "SSE2: CVTSS2SD, CVTSD2SI (64-bit integer)", routes::Sse2RoundCvtsd2si, kInt64Note},
-    {"sse-round-cvtss2si", "SSE: CVTSS2SI (64-bit integer)", routes::SseRoundCvtss2si, kInt64Note},
-    {"x87-trunc-fisttp", "x87: FLD, FISTTP (64-bit integer)", routes::X87TruncFisttp, kSse3Note},
+     sse::QuickSineCvttss2si, kInt64Note},
+    {"x87-round-fistp", "x87: FLD, FISTP (64-bit integer), FWAIT", VELMORA_X86_ONLY(X87RoundFistp), "", false, kNoX87},
+    {"sse2-round-cvtsd2si", "SSE2: CVTSS2SD, CVTSD2SI (64-bit integer)", sse::Sse2RoundCvtsd2si, kInt64Note},
+    {"sse-round-cvtss2si", "SSE: CVTSS2SI (64-bit integer)", sse::SseRoundCvtss2si, kInt64Note},
+    {"x87-trunc-fisttp", "x87: FLD, FISTTP (64-bit integer)", VELMORA_X86_ONLY(X87TruncFisttp), kSse3Note, false, kNoX87},
     {"x87-trunc-fistp-toward-zero", "x87: FNSTCW, FLDCW toward zero, FLD, FISTP (64-bit integer), FLDCW, FWAIT",
-     routes::X87TruncFistpTowardZero, ""},
-    {"sse2-trunc-cvttsd2si", "SSE2: CVTSS2SD, CVTTSD2SI (64-bit integer)", routes::Sse2TruncCvttsd2si, kInt64Note},
-    {"sse-trunc-cvttss2si", "SSE: CVTTSS2SI (64-bit integer)", routes::SseTruncCvttss2si, kInt64Note},
-    {"x87-frac-frndint", "x87: FLD, FLDCW toward zero, FRNDINT, FSUBRP, FLDCW, FSTP", routes::X87FracFrndint, ""},
-    {"sse2-frac-clear-bits", "SSE2: CVTSS2SD, fraction bits cleared, SUBSD, CVTSD2SS", routes::Sse2FracClearBits,
+     VELMORA_X86_ONLY(X87TruncFistpTowardZero), "", false, kNoX87},
+    {"sse2-trunc-cvttsd2si", "SSE2: CVTSS2SD, CVTTSD2SI (64-bit integer)", sse::Sse2TruncCvttsd2si, kInt64Note},
+    {"sse-trunc-cvttss2si", "SSE: CVTTSS2SI (64-bit integer)", sse::SseTruncCvttss2si, kInt64Note},
+    {"x87-frac-frndint", "x87: FLD, FLDCW toward zero, FRNDINT, FSUBRP, FLDCW, FSTP", VELMORA_X86_ONLY(X87FracFrndint), "", false, kNoX87},
+    {"sse2-frac-clear-bits", "SSE2: CVTSS2SD, fraction bits cleared, SUBSD, CVTSD2SS", sse::Sse2FracClearBits,
      ""},
     {"sse2-frac-cvttsd2si", "SSE2: CVTSS2SD, CVTTSD2SI, CVTSI2SD, SUBSD, CVTSD2SS (below 2^52; x - x above)",
-     routes::Sse2FracCvttsd2si, kInt64Note},
-    {"lock-xadd", "LOCK XADD of 1 on the word, one call per slot", routes::LockXaddIncrement, ""},
+     sse::Sse2FracCvttsd2si, kInt64Note},
+    {"lock-xadd", "LOCK XADD of 1 on the word, one call per slot", sse::LockXaddIncrement, ""},
     {"a64-mul-pi-double", "A64: FCVT (single to double), FMUL (double) by pi as a double, FCVT (double to single)",
-     routes::A64MulByPiDouble, ""},
-    {"a64-mul-pi-single", "A64: FMUL (single) by pi as a single", routes::A64MulByPiSingle, ""},
-    {"a64-one-div-x", "A64: FDIV (single) of 1 by x", routes::A64OneDivX, ""},
+     a64::A64MulByPiDouble, ""},
+    {"a64-mul-pi-single", "A64: FMUL (single) by pi as a single", a64::A64MulByPiSingle, ""},
+    {"a64-one-div-x", "A64: FDIV (single) of 1 by x", a64::A64OneDivX, ""},
     {"a64-software-sin-double",
      "A64: FCVT (single to double); the program's own sine in double arithmetic, unfused; FCVT (double to single)",
-     routes::A64SoftwareSine, ""},
+     a64::A64SoftwareSine, ""},
     {"a64-quick-sin-frac-fcvtzs",
      "A64: FMUL (single) by 1/pi; FCVT, FCVTZS (64-bit), SCVTF, FSUB (double), FCVT; FSUB, FMUL, FMUL, FSUB, FDIV "
      "(single)",
-     routes::A64QuickSineFracFcvtzs, ""},
-    {"a64-sqrt", "A64: FSQRT (single)", routes::A64Sqrt, ""},
-    {"a64-one-div-sqrt", "A64: FSQRT, FDIV (single)", routes::A64OneDivSqrt, ""},
-    {"a64-neon-one-div-sqrt", "NEON, four lanes: FSQRT, FDIV of ones", routes::A64NeonOneDivSqrt, ""},
-    {"a64-neon-frsqrte", "NEON, four lanes: FRSQRTE", routes::A64NeonFrsqrte,
+     a64::A64QuickSineFracFcvtzs, ""},
+    {"a64-sqrt", "A64: FSQRT (single)", a64::A64Sqrt, ""},
+    {"a64-one-div-sqrt", "A64: FSQRT, FDIV (single)", a64::A64OneDivSqrt, ""},
+    {"a64-neon-one-div-sqrt", "NEON, four lanes: FSQRT, FDIV of ones", a64::A64NeonOneDivSqrt, ""},
+    {"a64-neon-frsqrte", "NEON, four lanes: FRSQRTE", a64::A64NeonFrsqrte,
      "the architecture fixes the estimate's bits"},
-    {"a64-atomic-add", "A64: LDADD of 1 on the word, one call per slot", routes::A64AtomicAdd, ""},
+    {"a64-atomic-add", "A64: LDADD of 1 on the word, one call per slot", a64::A64AtomicAdd, ""},
     {"a64-frac-fcvtzs", "A64: FCVT, FCVTZS (64-bit), SCVTF, FSUB, FCVT (below 2^52; x - x above)",
-     routes::A64FracFcvtzs, ""},
-    {"a64-mul-0.9999", "A64: FMUL (single) by 0.9999 as a single", routes::A64MulBy09999, ""},
-    {"a64-round-fcvtns", "A64: FCVTNS (64-bit integer)", routes::A64RoundFcvtns, ""},
-    {"a64-trunc-fcvtzs", "A64: FCVTZS (64-bit integer)", routes::A64TruncFcvtzs, ""},
+     a64::A64FracFcvtzs, ""},
+    {"a64-mul-0.9999", "A64: FMUL (single) by 0.9999 as a single", a64::A64MulBy09999, ""},
+    {"a64-round-fcvtns", "A64: FCVTNS (64-bit integer)", a64::A64RoundFcvtns, ""},
+    {"a64-trunc-fcvtzs", "A64: FCVTZS (64-bit integer)", a64::A64TruncFcvtzs, ""},
     {"a64-quick-sin-fcvtzs",
      "A64: FMUL (single) by 1/pi, FCVTZS (64-bit), SCVTF, FSUB, FSUB, FMUL, FMUL, FSUB, FDIV",
-     routes::A64QuickSineFcvtzs, ""},
+     a64::A64QuickSineFcvtzs, ""},
     {"a64-software-sin-double-fused",
      "A64: FCVT (single to double); the program's own sine in double arithmetic with FMADD/FMSUB wherever GCC "
      "contracts; FCVT (double to single)",
@@ -211,6 +233,10 @@ const Route* RouteFor(TDeterministicCheckKind kind, Profile profile) {
   return index == kNone ? nullptr : &kRoutes[index];
 }
 
+std::string UnavailableText(const Route& route) {
+  return "route " + std::string(route.name) + " cannot run in this build: " + std::string(route.unavailable);
+}
+
 const Route* RouteNamed(std::string_view name) {
   for (const Route& route : kRoutes)
     if (route.name == name) return &route;
@@ -235,5 +261,7 @@ FormulaFn Formula(TDeterministicCheckKind kind) {
   const R index = RouteIndex(kind, kBuildProfile);
   return index == kNone ? nullptr : kRoutes[index].formula;
 }
+
+#undef VELMORA_X86_ONLY
 
 }  // namespace velmora

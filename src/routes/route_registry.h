@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "catalogue/catalogue.h"
@@ -16,6 +17,7 @@ namespace velmora {
 struct Route {
   std::string_view name;          // "x87-sin-single"
   std::string_view instructions;  // one line: "x87: FLD (single), FSIN, FSTP (single)"
+  // nullptr where this build cannot run the route (see `unavailable`).
   FormulaFn formula;
   // What a user must know beyond the instructions, or empty: an instruction
   // some processors lack, bits that depend on the processor model.
@@ -24,6 +26,12 @@ struct Route {
   // models (FSIN, the RSQRTPS estimate): outputs of this route agree only
   // when they come from one processor model.
   bool bitsDependOnProcessor = false;
+  // Why this build cannot run the route, or empty. An aarch64 build has no
+  // x87 unit and no x86 estimate to stand in for: those routes stay listed
+  // (a profile's column still names them) but have no formula.
+  std::string_view unavailable = {};
+
+  bool available() const { return formula != nullptr; }
 };
 
 // Every route, each once, in the order of the registry.
@@ -32,6 +40,9 @@ std::span<const Route> AllRoutes();
 // The route the profile's reference build takes for the kind; nullptr where
 // that build has no formula for it.
 const Route* RouteFor(TDeterministicCheckKind kind, Profile profile);
+
+// "route R cannot run in this build: REASON", for a refusal.
+std::string UnavailableText(const Route& route);
 
 // nullptr for a name that is not a route's.
 const Route* RouteNamed(std::string_view name);

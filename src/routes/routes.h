@@ -4,17 +4,20 @@
 // one function, and the profile tables (profile_tables.cpp) say which route a
 // kind takes in which profile.
 //
-// Every build holds every route: the x87 routes run in 64-bit mode too and
-// the SSE2 routes in the i386 builds, so that the tools can set any two of
-// them side by side in one binary. The x86 builds hold the 3.2.2-aarch64
-// routes as exact emulations, under the names the aarch64 build will give
-// its real instructions.
+// Every x86 build holds every route: the x87 routes run in 64-bit mode too
+// and the SSE2 routes in the i386 builds, so that the tools can set any two
+// of them side by side in one binary. The x86 builds hold the 3.2.2-aarch64
+// routes as exact emulations, under the names the aarch64 build gives its
+// real instructions (a64_native_routes.h). An aarch64 build has only the
+// portable routes of this header (the fused sine); it runs the SSE routes as
+// exact emulations (x86_emulated_routes.h) and cannot run the x87 ones.
 #pragma once
 
 #include <cstdint>
 
 namespace velmora::routes {
 
+#if !defined(VELMORA_TARGET_AARCH64)
 // --- x87 (x87_routes.cpp) -------------------------------------------------
 void X87MulByFldpi(uint32_t* slots, uint32_t h, const float* ones);
 void X87MulByPiExtended(uint32_t* slots, uint32_t h, const float* ones);
@@ -57,11 +60,13 @@ void SsePackedRsqrt(uint32_t* slots, uint32_t h, const float* ones);
 
 // --- plain C++ double (software_routes.cpp) -------------------------------
 void SoftwareSine(uint32_t* slots, uint32_t h, const float* ones);
+#endif
 
 // --- fused: an aarch64 build with GCC's default contraction, in no profile
 // (a64_fused_routes.cpp) ----------------------------------------------------
 void A64SoftwareSineFused(uint32_t* slots, uint32_t h, const float* ones);
 
+#if !defined(VELMORA_TARGET_AARCH64)
 // --- integer (integer_routes.cpp) -----------------------------------------
 void LockXaddIncrement(uint32_t* slots, uint32_t h, const float* ones);
 
@@ -81,5 +86,6 @@ void A64MulBy09999(uint32_t* slots, uint32_t h, const float* ones);
 void A64RoundFcvtns(uint32_t* slots, uint32_t h, const float* ones);
 void A64TruncFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
 void A64QuickSineFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
+#endif
 
 }  // namespace velmora::routes

@@ -86,7 +86,7 @@ TEST(FingerprintTool, AStoppedFingerprintWritesNothing) {
     LocateHost host;
     host.stopRequested = [&c] { return c.reason; };
     // dck_sin on one worker: far longer than the first poll, 0.1 s in.
-    const ToolRun run = RunTool({"fingerprint", "2.6.4-x86-64", "--kinds", "dck_sin", "-j", "1", "-o", path}, host);
+    const ToolRun run = RunTool({"fingerprint", "3.2.2-x86-64", "--kinds", "dck_sin", "-j", "1", "-o", path}, host);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.line);
     EXPECT_EQ(run.out, "");

@@ -261,17 +261,17 @@ TEST(LocateTool, AStoppedWalkShowsNoResult) {
     LocateHost host;
     host.stopRequested = [&c] { return c.reason; };
     // The whole default range: far longer than the first poll, 0.1 s in.
-    const ToolRun run = RunTool({"diff", "dck_sin@2.6.4-x86-64", "dck_sin@3.2.2-x86-64", "-j", "1"}, host);
+    const ToolRun run = RunTool({"diff", "dck_sin@3.2.2-x86-64", "dck_sin@3.2.2-aarch64", "-j", "1"}, host);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.line);
     // The header came before the walk; no histogram, no last line.
-    EXPECT_TRUE(run.out.starts_with("A: dck_sin@2.6.4-x86-64, route x87-sin-double: ")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("A: dck_sin@3.2.2-x86-64, route software-sin-double: ")) << run.out;
     EXPECT_EQ(run.out.find("inputs differ"), std::string::npos);
   }
   // --tsv -: what went out cannot be taken back, so the line says so.
   LocateHost host;
   host.stopRequested = [] { return StopReason::kInterrupt; };
-  const ToolRun run = RunTool({"diff", "dck_sin@2.6.4-x86-64", "dck_sin@3.2.2-x86-64", "-j", "1", "--tsv", "-"}, host);
+  const ToolRun run = RunTool({"diff", "dck_sin@3.2.2-x86-64", "dck_sin@3.2.2-aarch64", "-j", "1", "--tsv", "-"}, host);
   EXPECT_EQ(run.status, kExitInterrupted);
   EXPECT_EQ(run.err, "velmora-locate: interrupted; stopped before the end; the lines on standard output are cut off\n");
   EXPECT_TRUE(run.out.starts_with("input\tA\tB\tdistance\n")) << run.out.substr(0, 80);

@@ -41,17 +41,26 @@ def main():
     expect("routes: CR in the output", "\r" not in out)
     expect("routes: no row of x87-sin-double", any(re.match(r"dck_sin +2\.6\.4-x86-64\*? +x87-sin-double ", r) for r in rows))
     expect("routes: no row of a64-neon-frsqrte",
-           any(re.match(r"dck_sse_rsqrtps +3\.2\.2-aarch64 +a64-neon-frsqrte ", r) for r in rows))
+           any(re.match(r"dck_sse_rsqrtps +3\.2\.2-aarch64\*? +a64-neon-frsqrte ", r) for r in rows))
     expect("routes: the fused route not listed", re.search(r"^a64-software-sin-double-fused +A64: ", out, re.M))
 
     # Both square roots are correctly rounded, so they agree on every input;
-    # the whole range is walked in well under a minute even under Wine.
-    status, out, err = run(command, "diff", "dck_sqrt@3.2.2-x86-64", "dck_sqrt@2.6.4-i386", "-j", "4")
+    # the whole range is walked in well under a minute even under Wine. An
+    # aarch64 build has no x87: its other side is the root through double,
+    # and the x87 one is refused.
+    aarch64 = built_for.endswith("aarch64")
+    b, b_route = (("dck_sqrt@2.6.4-x86-64", "sse2-sqrt-double: SSE2: CVTSS2SD, SQRTSD, CVTSD2SS") if aarch64
+                  else ("dck_sqrt@2.6.4-i386", "x87-sqrt: x87: FLD, FSQRT, FSTP"))
+    status, out, err = run(command, "diff", "dck_sqrt@3.2.2-x86-64", b, "-j", "4")
     lines = out.split("\n")
     expect(f"diff: status {status}, stderr {err!r}", status == 0 and err == "")
     expect(f"diff: last line {lines[-2:]!r}", lines[-2:] == [f"0 of {SQRT_VALUES} inputs differ", ""])
     expect("diff: header", lines[0].startswith("A: dck_sqrt@3.2.2-x86-64, route sse-sqrt: SSE: SQRTSS")
-           and lines[1].startswith("B: dck_sqrt@2.6.4-i386, route x87-sqrt: x87: FLD, FSQRT, FSTP"))
+           and lines[1].startswith(f"B: {b}, route {b_route}"))
+    if aarch64:
+        status, out, err = run(command, "diff", "dck_sqrt", "dck_sqrt@2.6.4-i386")
+        expect(f"x87 refused: status {status}, stdout {out!r}, stderr {err!r}", status == 2 and out == "" and err ==
+               "velmora-locate: dck_sqrt@2.6.4-i386: route x87-sqrt cannot run in this build: x87: no aarch64 counterpart\n")
     expect("diff: no processor line", any(re.match(r"processor: \S.*, family \d+, model \d+, stepping \d+$", l)
                                           for l in lines))
 

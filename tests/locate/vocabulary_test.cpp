@@ -68,11 +68,11 @@ Profile ProfileOf(const Command& command) {
 }
 
 TEST(Vocabulary, EverySubcommandTakesEverySpelling) {
-  // dck_sqrt has a route in every profile.
+  // dck_mul has a route in every profile, one that every build can run.
   const std::vector<std::vector<std::string>> forms = {
-      {"diff", "dck_sqrt@P", "dck_sqrt"},    {"diff", "--profiles", "P", "3.2.2-x86-64"},
-      {"sums", "P"},                         {"fingerprint", "P", "--kinds", "dck_sqrt"},
-      {"fingerprint", "P", "--slice", "dck_sqrt:0:5"}, {"dump", "P", "--batch", "dck_sqrt:0:5:0"},
+      {"diff", "dck_mul@P", "dck_mul"},      {"diff", "--profiles", "P", "3.2.2-x86-64"},
+      {"sums", "P"},                         {"fingerprint", "P", "--kinds", "dck_mul"},
+      {"fingerprint", "P", "--slice", "dck_mul:0:5"}, {"dump", "P", "--batch", "dck_mul:0:5:0"},
   };
   for (const Spelling& s : kSpellings) {
     for (std::vector<std::string> args : forms) {
@@ -113,9 +113,9 @@ TEST(Vocabulary, ADiffSideIsAProfileOrARoute) {
     const char* route;
     const char* shown;  // in the header's and messages' form
   } cases[] = {
-      {"dck_sin@2.6.4-x86-64", Profile::kX64_264, "x87-sin-double", "dck_sin@2.6.4-x86-64"},
-      {"dck_sin@x64-264", Profile::kX64_264, "x87-sin-double", "dck_sin@2.6.4-x86-64"},
-      {"dck_sin@x87-sin-double", std::nullopt, "x87-sin-double", "dck_sin@x87-sin-double"},
+      {"dck_sqrt@2.6.4-x86-64", Profile::kX64_264, "sse2-sqrt-double", "dck_sqrt@2.6.4-x86-64"},
+      {"dck_sqrt@x64-264", Profile::kX64_264, "sse2-sqrt-double", "dck_sqrt@2.6.4-x86-64"},
+      {"dck_sin@software-sin-double", std::nullopt, "software-sin-double", "dck_sin@software-sin-double"},
       {"dck_sin@a64-software-sin-double-fused", std::nullopt, "a64-software-sin-double-fused",
        "dck_sin@a64-software-sin-double-fused"},
       {"dck_sqrt@sse-one-div-x", std::nullopt, "sse-one-div-x", "dck_sqrt@sse-one-div-x"},
@@ -128,9 +128,9 @@ TEST(Vocabulary, ADiffSideIsAProfileOrARoute) {
     EXPECT_EQ(side.route->name, c.route) << c.operand;
     EXPECT_EQ(SideName(side), c.shown);
   }
-  const Side bare = ParseSide("dck_sin", Profile::kI386_322);
+  const Side bare = ParseSide("dck_sqrt", Profile::kI386_322);
   EXPECT_EQ(bare.profile, Profile::kI386_322);
-  EXPECT_EQ(bare.route->name, "x87-sin-single");
+  EXPECT_EQ(bare.route->name, "sse-sqrt");
 }
 
 TEST(Vocabulary, ATypoGetsTheNearestNames) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#if !defined(VELMORA_TARGET_AARCH64)
 #include "profile/fp_env.h"
+#endif
 #include "routes/formula.h"
 #include "routes/route_registry.h"
 
@@ -22,6 +24,17 @@ namespace velmora::test {
 // Loads the run-time words of a check (all exceptions masked, round to
 // nearest, x87 with a 64-bit significand, no flush-to-zero) for the scope,
 // whatever the test harness started with; restores the old words after.
+// An aarch64 process starts with the check's words already (round to
+// nearest, no flush to zero, no default NaN), and no route changes them.
+#if defined(VELMORA_TARGET_AARCH64)
+class CheckFloatWords {
+ public:
+  CheckFloatWords() {}
+  ~CheckFloatWords() {}
+  CheckFloatWords(const CheckFloatWords&) = delete;
+  CheckFloatWords& operator=(const CheckFloatWords&) = delete;
+};
+#else
 class CheckFloatWords {
  public:
   CheckFloatWords() : x87_(ReadX87ControlWord()), mxcsr_(ReadMxcsr()) {
@@ -39,6 +52,7 @@ class CheckFloatWords {
   uint16_t x87_;
   uint32_t mxcsr_;
 };
+#endif
 
 // A whole batch and a ones block, both 16-byte aligned like the runner's.
 // The slots start as zeros, so a test can tell a write past the batch.
@@ -132,9 +146,9 @@ void SweepExponent(FormulaFn formula, uint32_t exponent, Check check) {
   EXPECT_EQ(reported, 0) << "mismatches at exponent " << exponent;
 }
 
-// Every route the four profiles take for the kind, each once, with the first
-// profile that takes it. Every build holds all of them, so a test of what
-// every profile must write runs them all here.
+// Every route the profiles take for the kind that this build can run, each
+// once, with the first profile that takes it. Every x86 build holds all of
+// them, so a test of what every profile must write runs them all here.
 struct ProfileRoute {
   Profile profile;
   const Route* route;
@@ -146,7 +160,7 @@ inline std::vector<ProfileRoute> RoutesOf(TDeterministicCheckKind kind) {
   std::vector<ProfileRoute> found;
   for (Profile profile : kAllProfiles) {
     const Route* route = RouteFor(kind, profile);
-    if (route == nullptr) continue;
+    if (route == nullptr || !route->available()) continue;
     bool seen = false;
     for (const ProfileRoute& earlier : found) seen = seen || earlier.route == route;
     if (!seen) found.push_back({profile, route});
