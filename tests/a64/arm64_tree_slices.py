@@ -6,10 +6,9 @@ by this tree's (the emulations of the same profile), then compared with
 narrow. They must agree batch for batch.
 
 The slices are where the formulas turn: 1 to 2 for every kind, and for the
-conversions and the sines the ends where a float is an integer (2^23), a
-64-bit conversion would saturate on one target and not the other (2^63,
-beyond every kind's range, so the kinds' last exponents), and the smallest
-exponents."""
+conversions, roots, quotients and sines the ends of their ranges and the
+ties. (Where A64 and x86 part, a NaN's sign and saturation from 2^63 on, no
+kind's range reaches.)"""
 
 import argparse
 import pathlib
@@ -24,13 +23,13 @@ SLICES = [
         "dck_bd_sin", "dck_sqrt", "dck_one_div_sqrt", "dck_sse_one_div_sqrt", "dck_sse_rsqrtps",
         "dck_interlocked", "dck_frac", "dck_mul", "dck_mulWTypecast", "dck_round", "dck_trunc",
         "dck_tricky_sin")),
-    ("dck_one_div_x", 1, 253),   # quotients near the smallest normal results
+    ("dck_one_div_x", 0, 253),   # quotients near the smallest normal results
     ("dck_sqrt", 0, 1),          # the smallest normal inputs
     ("dck_sse_rsqrtps", 0, 1),   # the estimate's largest results
-    ("dck_frac", 1, 150),        # 2^23: the fraction becomes zero
-    ("dck_round", 0, 150),       # ties at half-integers end at 2^23
-    ("dck_round", 1, 126),       # -0.5 to -1: ties to even toward zero
-    ("dck_trunc", 1, 146),       # the range's far end, negative
+    ("dck_frac", 0, 144),        # the range's end, beyond 2^17: few fraction bits left
+    ("dck_round", 0, 126),       # 0.5 to 1: the tie at one half
+    ("dck_round", 0, 144),       # the range's end
+    ("dck_trunc", 0, 144),
     ("dck_bd_sin", 0, 128),      # the quick sines' upper part of 0 to pi
     ("dck_tricky_sin", 0, 128),
 ]

@@ -47,22 +47,27 @@ def main():
     # Both square roots are correctly rounded, so they agree on every input;
     # the whole range is walked in well under a minute even under Wine. An
     # aarch64 build has no x87: its other side is the root through double,
-    # and the x87 one is refused.
+    # and the x87 one is refused; under qemu-user the whole range takes
+    # minutes, so there it walks one slice, [1, 2).
     aarch64 = built_for.endswith("aarch64")
     b, b_route = (("dck_sqrt@2.6.4-x86-64", "sse2-sqrt-double: SSE2: CVTSS2SD, SQRTSD, CVTSD2SS") if aarch64
                   else ("dck_sqrt@2.6.4-i386", "x87-sqrt: x87: FLD, FSQRT, FSTP"))
-    status, out, err = run(command, "diff", "dck_sqrt@3.2.2-x86-64", b, "-j", "4")
+    part, values = (("--slice", "dck_sqrt:0:127"), 2**23) if aarch64 else ((), SQRT_VALUES)
+    status, out, err = run(command, "diff", "dck_sqrt@3.2.2-x86-64", b, *part, "-j", "4")
     lines = out.split("\n")
     expect(f"diff: status {status}, stderr {err!r}", status == 0 and err == "")
-    expect(f"diff: last line {lines[-2:]!r}", lines[-2:] == [f"0 of {SQRT_VALUES} inputs differ", ""])
+    expect(f"diff: last line {lines[-2:]!r}", lines[-2:] == [f"0 of {values} inputs differ", ""])
     expect("diff: header", lines[0].startswith("A: dck_sqrt@3.2.2-x86-64, route sse-sqrt: SSE: SQRTSS")
            and lines[1].startswith(f"B: {b}, route {b_route}"))
     if aarch64:
         status, out, err = run(command, "diff", "dck_sqrt", "dck_sqrt@2.6.4-i386")
         expect(f"x87 refused: status {status}, stdout {out!r}, stderr {err!r}", status == 2 and out == "" and err ==
                "velmora-locate: dck_sqrt@2.6.4-i386: route x87-sqrt cannot run in this build: x87: no aarch64 counterpart\n")
-    expect("diff: no processor line", any(re.match(r"processor: \S.*, family \d+, model \d+, stepping \d+$", l)
-                                          for l in lines))
+    # x86 names its processor by CPUID's family, model and stepping; aarch64
+    # by MIDR_EL1's part, variant and revision.
+    processor = (r"processor: \S.*, part 0x[0-9a-f]{3}, variant \d+, revision \d+$" if aarch64
+                 else r"processor: \S.*, family \d+, model \d+, stepping \d+$")
+    expect("diff: no processor line", any(re.match(processor, l) for l in lines))
 
     # A route named after '@', here the fused sine no profile takes: one
     # slice, [1, 2), both polynomials. Contraction moves some doubles by an
