@@ -4,7 +4,7 @@ a refused command line, --help and --version, with their statuses and the bytes 
 Run in every tree; a Windows program runs under the emulator command given
 before it (Wine), so this shows that the Windows build runs at all.
 
-    program_runs.py --built-for "Win64 x86_64" --package "1.0.0 (velmora-3.2.2-x86-64)" -- [EMULATOR...] PROGRAM"""
+    program_runs.py --built-for "Win64 x86_64" --package "1.0.0 (velmora-3.2.2-x86-64)" [--one-slice] -- [EMULATOR...] PROGRAM"""
 
 import json
 import re
@@ -21,12 +21,13 @@ def run(command, *args):
 
 
 def main():
-    if sys.argv[1:2] != ["--built-for"] or sys.argv[3:4] != ["--package"] or sys.argv[5:6] != ["--"]:
+    if sys.argv[1:2] != ["--built-for"] or sys.argv[3:4] != ["--package"] or "--" not in sys.argv[5:7]:
         print(__doc__)
         return 2
     built_for = sys.argv[2]
     package = sys.argv[4]
-    command = sys.argv[6:]
+    one_slice = sys.argv[5] == "--one-slice"
+    command = sys.argv[7 if one_slice else 6:]
     failures = []
 
     def expect(what, ok):
@@ -47,12 +48,14 @@ def main():
     # Both square roots are correctly rounded, so they agree on every input;
     # the whole range is walked in well under a minute even under Wine. An
     # aarch64 build has no x87: its other side is the root through double,
-    # and the x87 one is refused; under qemu-user the whole range takes
-    # minutes, so there it walks one slice, [1, 2).
+    # and the x87 one is refused. With --one-slice (the aarch64 tree under
+    # qemu-user and the sanitizer trees, where the whole range takes
+    # minutes) the diff walks one slice, [1, 2): 4096 batches through the
+    # same pool and merge.
     aarch64 = built_for.endswith("aarch64")
     b, b_route = (("dck_sqrt@2.6.4-x86-64", "sse2-sqrt-double: SSE2: CVTSS2SD, SQRTSD, CVTSD2SS") if aarch64
                   else ("dck_sqrt@2.6.4-i386", "x87-sqrt: x87: FLD, FSQRT, FSTP"))
-    part, values = (("--slice", "dck_sqrt:0:127"), 2**23) if aarch64 else ((), SQRT_VALUES)
+    part, values = (("--slice", "dck_sqrt:0:127"), 2**23) if one_slice else ((), SQRT_VALUES)
     status, out, err = run(command, "diff", "dck_sqrt@3.2.2-x86-64", b, *part, "-j", "4")
     lines = out.split("\n")
     expect(f"diff: status {status}, stderr {err!r}", status == 0 and err == "")

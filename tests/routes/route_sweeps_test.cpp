@@ -5,6 +5,7 @@
 // `full`): the x87 routes in 64-bit and in 32-bit code, the SSE routes too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -53,12 +54,33 @@ std::vector<SweepRoute> RoutesOf(const std::vector<Side>& sides) {
   return routes;
 }
 
+// Kinds of the run list whose whole runs give one checksum in every
+// profile: full_agreement holds the eight builds' runs to it (EVERYWHERE in
+// tests/full/check_agreement.py).
+constexpr TDeterministicCheckKind kSameInEveryRun[] = {dck_round, dck_trunc, dck_frac, dck_bd_sin, dck_tricky_sin,
+                                                       dck_mulPiConst, dck_sqrt};
+
+bool WholeRunsShowIt(const Side& side) {
+  return IsTargetI386(side.profile) == kTargetI386 &&
+         std::find(std::begin(kSameInEveryRun), std::end(kSameInEveryRun), side.kind) != std::end(kSameInEveryRun);
+}
+
 // The x86 profiles only: the aarch64 emulations are swept over parts of the
 // ranges below, which keeps this label's time where it was.
+//
+// A side of this tree's target whose kind gives one checksum in every whole
+// run is computed by its profile's whole run, with this tree's objects of
+// the same route (the routes compile to the same bytes in both releases'
+// trees): those sides agree among themselves by the runs' equal checksums,
+// so the first of them stands for all, ahead of the other target's sides,
+// which no whole run of this target computes.
 std::vector<Side> InEveryProfile(std::initializer_list<TDeterministicCheckKind> kinds) {
-  std::vector<Side> sides;
+  std::vector<Side> shown, others;
   for (Profile p : kX86Profiles)
-    for (TDeterministicCheckKind k : kinds) sides.push_back({k, p});
+    for (TDeterministicCheckKind k : kinds) (WholeRunsShowIt({k, p}) ? shown : others).push_back({k, p});
+  std::vector<Side> sides;
+  if (!shown.empty()) sides.push_back(shown.front());
+  sides.insert(sides.end(), others.begin(), others.end());
   return sides;
 }
 
