@@ -130,7 +130,7 @@ INSTALLED = ("bin/velmora", "bin/velmora-compare", "bin/velmora-locate", "share/
              "share/man/man1/velmora-locate.1", *manual_files())
 
 
-def check_path_names(deb, root, name, version, failures):
+def check_path_names(deb, root, name, version, failures, launcher=()):
     """The names a user types after dpkg -i, under the unpacked root."""
     profile = name[len("velmora-"):]
     prefix = f"/opt/{name}"
@@ -138,7 +138,8 @@ def check_path_names(deb, root, name, version, failures):
         target = resolve(root, f"/usr/bin/{program}-{profile}")
         if target != root / prefix[1:] / "bin" / program:
             failures.append(f"deb: /usr/bin/{program}-{profile} leads to {target}, not {prefix}/bin/{program}")
-    check_version(resolve(root, f"/usr/bin/velmora-compare-{profile}"), "velmora-compare", name, version, failures, "deb, profile-named link")
+    check_version(resolve(root, f"/usr/bin/velmora-compare-{profile}"), "velmora-compare", name, version, failures,
+                  "deb, profile-named link", launcher)
 
     control = root.parent / "control"
     subprocess.run(["dpkg-deb", "-e", str(deb), str(control)], check=True)
@@ -156,7 +157,8 @@ def check_path_names(deb, root, name, version, failures):
         target = resolve(root, link)
         if target != root / expected[1:] or not target.is_file():
             failures.append(f"deb: after postinst {link} leads to {target}, not {expected}")
-    check_version(resolve(root, "/usr/bin/velmora-locate"), "velmora-locate", name, version, failures, "deb, plain name")
+    check_version(resolve(root, "/usr/bin/velmora-locate"), "velmora-locate", name, version, failures, "deb, plain name",
+                  launcher)
     done = subprocess.run(["sh", str(control / "prerm"), "remove"], env=env, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True)
     left = [link for link in plain if os.path.lexists(root / link[1:])]
@@ -255,7 +257,7 @@ def case_arm64(args, failures):
         for program in PROGRAMS:
             if not is_aarch64_elf(prefix / "bin" / program):
                 failures.append(f"arm64 deb: bin/{program} is not an aarch64 program")
-        check_path_names(deb, root, name, version, failures)
+        check_path_names(deb, root, name, version, failures, args.emulator)
         for program in ("velmora-compare", "velmora-locate"):
             check_version(prefix / "bin" / program, program, name, version, failures, "arm64 deb", args.emulator)
         check_compare(prefix / "bin" / "velmora-compare", args.arm64_saved, failures, "arm64 deb", args.emulator)
