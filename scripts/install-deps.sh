@@ -12,7 +12,12 @@ packages=(g++ cmake make python3 googletest libgtest-dev libbenchmark-dev
           g++-aarch64-linux-gnu qemu-user
           chromium   # the report test renders the page in headless Chromium
           clang-14 libclang-rt-14-dev llvm-14)  # the fuzz tree: clang, libFuzzer's runtime, llvm-cov
-i386_packages=(libssl-dev:i386 libbenchmark-dev:i386)
+# The cross sanitizer runtimes above are what the i386-asan tree links
+# against; the 32-bit loader finds only the multiarch ones (the same GCC
+# release) when its tests run. The cross folder, /usr/i686-linux-gnu/lib, is
+# no place to point it at: its libc.so.6 is of another build than the
+# loader's.
+i386_packages=(libssl-dev:i386 libbenchmark-dev:i386 libasan8:i386 libubsan1:i386)
 arm64_packages=(libssl-dev:arm64)  # the aarch64 tree's tests
 
 missing=()
