@@ -32,7 +32,8 @@ const char* const kLocateHelp =
     "--json: one JSON document on standard output instead of the text.\n"
     "--version prints the version and build line.\n"
     "Exit status: 0 nothing differs, 1 some input differs, 2 bad arguments,\n"
-    "3 the output could not be written, 130 interrupted.\n";
+    "3 the output could not be written, 4 diff --profiles left out a kind this build\n"
+    "cannot run, 130 interrupted.\n";
 
 const char* const kRoutesHelp =
     "usage: velmora-locate routes\n"
@@ -69,7 +70,8 @@ const char* const kDiffHelp =
     "ROUTE: a route's name as velmora-locate routes lists it, such as sse-sqrt or the\n"
     "fused a64-software-sin-double-fused (what a default-flags aarch64 GCC build runs).\n"
     "Exit status: 0 no input differs, 1 some input differs, 2 bad arguments,\n"
-    "3 the output could not be written, 130 interrupted.\n";
+    "3 the output could not be written, 4 (--profiles) none differs but a kind was\n"
+    "left out because this build cannot run its route, 130 interrupted.\n";
 
 const char* const kSumsHelp =
     "usage: velmora-locate sums [PROFILE] [--json] [-j N]\n"

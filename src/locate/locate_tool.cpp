@@ -226,7 +226,7 @@ class Tool {
       std::vector<TDeterministicCheckKind> notCompared = skipped;
       notCompared.insert(notCompared.end(), leftOut.begin(), leftOut.end());
       out_ << ProfilesJson(profiles, processor, kinds, result.outcomes, notCompared);
-      return Finish(DifferingKinds(result) == 0 ? kExitSame : kExitDiffer);
+      return Finish(ProfilesStatus(DifferingKinds(result) != 0, leftOut));
     }
 
     std::string text(1, '\n');
@@ -255,7 +255,15 @@ class Tool {
       text += "\n";
     }
     out_ << text << "\n" << LastLine(differing, values);
-    return Finish(differing == 0 ? kExitSame : kExitDiffer);
+    return Finish(ProfilesStatus(differing != 0, leftOut));
+  }
+
+  // A difference found stands; otherwise a kind left out keeps the status
+  // from saying the profiles agree. (A kind with no route in one profile
+  // is no comparison at all, so it leaves the status as it is.)
+  static int ProfilesStatus(bool differs, const std::vector<TDeterministicCheckKind>& leftOut) {
+    if (differs) return kExitDiffer;
+    return leftOut.empty() ? kExitSame : kExitIncomplete;
   }
 
   int Do(const SumsCommand& sums) {

@@ -15,6 +15,10 @@ inline constexpr int kExitSame = 0;          // nothing differs (diff, narrow); 
 inline constexpr int kExitDiffer = 1;        // some input differs (diff), the files differ (narrow)
 inline constexpr int kExitUsage = 2;         // bad arguments: one line on err, nothing on out
 inline constexpr int kExitOutput = 3;        // standard output, -o FILE or the --tsv file could not be written
+// diff --profiles: nothing compared differs, but some kind was left out
+// because this build cannot run its route (an aarch64 build and an x87 one).
+// Not 0: on another machine that kind may well differ.
+inline constexpr int kExitIncomplete = 4;
 inline constexpr int kExitInterrupted = 130; // stopped by the user before the end
 
 enum class StopReason { kNone, kInterrupt, kOutputClosed };
