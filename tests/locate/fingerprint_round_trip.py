@@ -14,7 +14,13 @@ batches into ranges, which are read back here as the items they stand for.
 engine's unit tests' to show.) The CPU time of the whole round trip is
 printed.
 
-    fingerprint_round_trip.py --locate PROGRAM"""
+The whole-range diff it reads the slices from is also the count of the
+releases' difference: exactly as many inputs as the reference generator
+counts (a plain C program sharing no code with velmora; the count is pinned
+in tests/CMakeLists.txt and held to the generator's by the test
+reference_one_div_sqrt_count), every one of them by one ulp.
+
+    fingerprint_round_trip.py --locate PROGRAM --count N"""
 
 import argparse
 import os
@@ -58,9 +64,26 @@ def next_commands(text, locate):
     return [[locate] + shlex.split(c) for c in found[:2]], list(then[0])
 
 
+def count_failures(diff, count):
+    """diff's histogram and last line against the generator's count: one
+    row, 1 ulp, and the listed inputs each 1 ulp apart."""
+    failures = []
+    lines = diff.split("\n")
+    if lines[-2:] != [f"{count} of {254 * 2**23} inputs differ", ""]:
+        failures.append(f"last line {lines[-2]!r}, the generator counts {count}")
+    histogram = diff.split("\n\n")[1].split("\n")
+    if histogram[1:] != [f"1 ulp{count:>35}", "largest distance: 1 ulp"]:
+        failures.append(f"histogram {histogram!r}")
+    listed = [line for line in lines if re.match(r"0x[0-9A-F]{8} ", line)]
+    if len(listed) != 2048 or any(not line.endswith(" 1") for line in listed):
+        failures.append(f"{len(listed)} listed inputs, or one not 1 ulp apart")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--locate", required=True)
+    parser.add_argument("--count", type=int, required=True, help="inputs the reference generator counts")
     args = parser.parse_args()
     locate = os.path.abspath(args.locate)
     many = str(max(2, os.cpu_count() or 2))
@@ -74,6 +97,7 @@ def main():
         diff = run([locate, "diff", f"{KIND}@{A}", f"{KIND}@{B}", "--limit", "2048", "-j", many], work, status=1)
         counted = {int(m.group(1)) for m in re.finditer(r"^(\d+) \(2\^-?\d+\) +\+ +(\d+) +\d+$", diff, re.M)
                    if int(m.group(2)) != 0}
+        failures += count_failures(diff, args.count)
 
         slices = run([locate, "narrow", "A.txt", "B.txt"], work, status=1)
         named = items(rf"slices? {KIND}:0:", slices)
@@ -110,8 +134,9 @@ def main():
         failures.append(f"last line {last!r}")
 
     usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    print(f"{len(named)} differing slices as diff counts them; batch {first_slice}:{batch}: {len(listed)} inputs "
-          f"as diff lists them; CPU time {usage.ru_utime + usage.ru_stime:.0f} s (user+sys)")
+    print(f"{args.count} inputs differ, as the reference generator counts; " if not failures else "",
+          f"{len(named)} differing slices as diff counts them; batch {first_slice}:{batch}: {len(listed)} inputs "
+          f"as diff lists them; CPU time {usage.ru_utime + usage.ru_stime:.0f} s (user+sys)", sep="")
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

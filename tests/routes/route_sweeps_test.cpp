@@ -196,11 +196,11 @@ TEST(RouteSweeps, Aarch64EmulationsAgreeWithThe322X86Routes) {
 // tests/reference_gen (`reference_gen --count-one-div-sqrt`), which shares no
 // code with the program; every difference is one unit in the last place.
 // In the x86-64 tree these are the routes velmora-locate's own whole-range
-// diff of the two releases walks (locate_one_div_sqrt_whole_range, pinned to
+// diff of the two releases walks (locate_fingerprint_round_trip, pinned to
 // the same count), so only the i386 tree, where they are 32-bit code, sweeps
 // them here.
 TEST(RouteSweeps, ReciprocalRootDiffersBetweenReleasesByAPinnedCount) {
-  if (!kTargetI386) GTEST_SKIP() << "the x86-64 routes' count is locate_one_div_sqrt_whole_range's";
+  if (!kTargetI386) GTEST_SKIP() << "the x86-64 routes' count is locate_fingerprint_round_trip's";
   const Route* older = RouteFor(dck_one_div_sqrt, Profile::kX64_264);
   const Route* newer = RouteFor(dck_one_div_sqrt, Profile::kX64_322);
   const SweepResult result = Sweep(Range(dck_one_div_sqrt), {{"3.2.2", newer->formula}, {"2.6.4", older->formula}});
