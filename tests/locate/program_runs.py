@@ -50,8 +50,9 @@ def main():
     # aarch64 build has no x87: its other side is the root through double,
     # and the x87 one is refused. With --one-slice (the aarch64 tree under
     # qemu-user and the sanitizer trees, where the whole range takes
-    # minutes) the diff walks one slice, [1, 2): 4096 batches through the
-    # same pool and merge.
+    # minutes, and the 2.6.4 trees, whose engine is the 3.2.2 tree's objects)
+    # the diff walks one slice, [1, 2): 4096 batches through the same pool
+    # and merge.
     aarch64 = built_for.endswith("aarch64")
     b, b_route = (("dck_sqrt@2.6.4-x86-64", "sse2-sqrt-double: SSE2: CVTSS2SD, SQRTSD, CVTSD2SS") if aarch64
                   else ("dck_sqrt@2.6.4-i386", "x87-sqrt: x87: FLD, FSQRT, FSTP"))
