@@ -29,11 +29,27 @@ scripts/install-windows-deps.sh
 # arm64-322 is cross-built; its tests run under qemu-user (cmake/qemu-emulator.sh).
 presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-264 arm64-322)
 
+# The configures run side by side: each is one process that mostly waits on
+# the compiler's probes, and one after another they left a processor idle
+# for about a minute. The tests are asked for: a missing dependency must
+# fail the run, not leave the tree without them.
+stamp "configuring every tree"
+mkdir -p build
+declare -A configuring
+for p in "${presets[@]}" asan i386-asan fuzz; do
+  cmake --preset "$p" -DVELMORA_BUILD_TESTS=ON >"build/configure-$p.log" 2>&1 &
+  configuring[$p]=$!
+done
+for p in "${presets[@]}" asan i386-asan fuzz; do
+  if ! wait "${configuring[$p]}"; then
+    echo "== configuring $p failed:" >&2
+    cat "build/configure-$p.log" >&2
+    exit 1
+  fi
+done
+
 for p in "${presets[@]}" asan i386-asan fuzz; do
   stamp "building $p"
-  # The tests are asked for: a missing dependency must fail the run, not
-  # leave the tree without them.
-  cmake --preset "$p" -DVELMORA_BUILD_TESTS=ON >/dev/null
   cmake --build --preset "$p" -j "$jobs" >/dev/null
 done
 
