@@ -123,7 +123,7 @@ uint64_t ShareBytes(const std::vector<PlainSlice>& slices, unsigned split) {
 void FingerprintWholeProfile(benchmark::State& state) {
   std::vector<locate::FingerprintJob> jobs;
   for (TDeterministicCheckKind kind : kRunList)
-    if (const Route* route = RouteFor(kind, kBuildProfile)) jobs.push_back({Range(kind), route->formula});
+    if (const Route* route = RouteFor(kind, BuildProfile())) jobs.push_back({Range(kind), route->formula});
   const std::vector<PlainSlice> slices = PlainSlices(jobs);
   const unsigned threads = ThreadsAllowed();
   uint64_t bytes = 0;

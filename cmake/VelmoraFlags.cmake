@@ -11,11 +11,8 @@ add_library(velmora_flags INTERFACE)
 target_compile_options(velmora_flags INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math)
 
-if(VELMORA_PROFILE STREQUAL "2.6.4")
-  target_compile_definitions(velmora_flags INTERFACE VELMORA_RELEASE_264=1)
-else()
-  target_compile_definitions(velmora_flags INTERFACE VELMORA_RELEASE_322=1)
-endif()
+# The profile is no flag of every object: only src/profile/build_identity.cpp
+# is compiled per profile (cmake/VelmoraProfiles.cmake).
 
 if(VELMORA_TARGET STREQUAL "i386")
   target_compile_definitions(velmora_flags INTERFACE VELMORA_TARGET_I386=1)

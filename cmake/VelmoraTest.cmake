@@ -1,15 +1,16 @@
 # How a folder of tests/ declares its test programs (included by
 # tests/CMakeLists.txt, after GoogleTest).
 #
-# Code no profile setting reaches (MD5, the number format and the console
-# writer, the clock, the catalogue, the reference sine, the compare tool,
-# velmora-locate's engines and file formats) compiles to the same objects in
-# a 2.6.4 tree as in the 3.2.2 tree of its target, so its tests run in the
-# 3.2.2 trees (and the sanitizer trees) only: in a 2.6.4 tree they would
-# prove the same bytes a second time. What does differ (the profile tables,
-# the build line, velmora-locate's front end) keeps its tests everywhere, and
-# the whole-run test full_profile_neutral_objects fails the day anything
-# else starts to differ.
+# Code no profile setting reaches (everything but build_identity.cpp: MD5,
+# the number format and the console writer, the clock, the catalogue, the
+# routes, the compare tool, velmora-locate's engines and file formats) is
+# one set of objects in a tree, linked into the programs of each of its
+# profiles, and the trees of one target compile it with the same flags. So
+# its tests run where the tree's own profile is 3.2.2 (and in the sanitizer
+# trees) only. What a program's profile does decide (the route each kind
+# takes, the build line, velmora-locate's defaults) keeps its tests for
+# every profile of the tree: velmora_unit_test builds those sources once and
+# links them again with each further profile (VELMORA_MORE_PROFILES).
 if(VELMORA_PROFILE STREQUAL "3.2.2")
   set(VELMORA_NEUTRAL_TESTS ON)
 else()
@@ -74,19 +75,63 @@ function(velmora_unit_test target)
     return()
   endif()
 
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE gtest_main ${T_LIBS})
-  if(T_INCLUDES)
-    target_include_directories(${target} PRIVATE ${T_INCLUDES})
+  # The sources that test what a profile decides are compiled once, as
+  # objects, and linked into this program and into one more per further
+  # profile: ${target}_<tag>, whose tests are named <release>.<test>, with
+  # that profile's build_identity.cpp (cmake/VelmoraProfiles.cmake).
+  set(profile_sources ${sources})
+  if(neutral)
+    list(REMOVE_ITEM profile_sources ${neutral})
   endif()
-  if(T_DEFINITIONS)
-    target_compile_definitions(${target} PRIVATE ${T_DEFINITIONS})
-  endif()
+  # One prefix per program; "-" stands for none, which a list cannot hold
+  # as its first element.
+  set(programs ${target})
+  set(prefixes "-")
   if(DEFINED T_PREFIX)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${T_PREFIX}")
-  else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+    set(prefixes "${T_PREFIX}")
   endif()
+  set(objects "")
+  if(profile_sources AND VELMORA_MORE_PROFILES)
+    set(objects ${target}_profile_objects)
+    add_library(${objects} OBJECT ${profile_sources})
+    list(REMOVE_ITEM sources ${profile_sources})
+    foreach(release IN LISTS VELMORA_MORE_PROFILES)
+      velmora_profile_tag(tag ${release})
+      list(APPEND programs ${target}_${tag})
+      list(APPEND prefixes "${release}.${T_PREFIX}")
+    endforeach()
+  endif()
+
+  foreach(program prefix IN ZIP_LISTS programs prefixes)
+    if(program STREQUAL target)
+      add_executable(${program} ${sources})
+      if(objects)
+        target_sources(${program} PRIVATE $<TARGET_OBJECTS:${objects}>)
+      endif()
+    else()
+      add_executable(${program} $<TARGET_OBJECTS:${objects}>)
+      string(REGEX REPLACE "^.*_" "" tag ${program})
+      target_link_libraries(${program} PRIVATE velmora_identity_${tag})
+    endif()
+    set(built ${program})
+    if(objects AND program STREQUAL target)
+      list(APPEND built ${objects})
+    endif()
+    foreach(t IN LISTS built)
+      target_link_libraries(${t} PRIVATE gtest_main ${T_LIBS})
+      if(T_INCLUDES)
+        target_include_directories(${t} PRIVATE ${T_INCLUDES})
+      endif()
+      if(T_DEFINITIONS)
+        target_compile_definitions(${t} PRIVATE ${T_DEFINITIONS})
+      endif()
+    endforeach()
+    if(prefix STREQUAL "-")
+      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST)
+    else()
+      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${prefix}")
+    endif()
+  endforeach()
 endfunction()
 
 # velmora_unit_sources(<target>

@@ -11,7 +11,7 @@ jobs=$(nproc)
 started=$(date +%s)
 stamp() { echo "== $(( $(date +%s) - started ))s: $*"; }
 
-# The twelve trees, the Wine prefixes and the whole runs' outputs take about
+# The seven trees, the Wine prefixes and the whole runs' outputs take about
 # 9 GB, and the compiler writes its temporary files to /tmp: a full disk
 # fails the run as a compiler error much later, so say it first.
 for place in build /tmp; do
@@ -26,8 +26,11 @@ stamp "installing dependencies"
 scripts/install-deps.sh
 scripts/install-windows-deps.sh
 
-# arm64-322 is cross-built; its tests run under qemu-user (cmake/qemu-emulator.sh).
-presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-264 arm64-322)
+# One tree per target holds the programs of both profiles (the 2.6.4 ones in
+# build/<tree>/2.6.4/); arm64-322 is cross-built and its tests run under
+# qemu-user (cmake/qemu-emulator.sh); then the two sanitizer trees. The
+# clang fuzz tree is not built here: the asan tree replays its corpora.
+presets=(x64-all i386-all win64-all win32-all arm64-322 asan i386-asan)
 
 # The configures run side by side: each is one process that mostly waits on
 # the compiler's probes, and one after another they left a processor idle
@@ -36,11 +39,11 @@ presets=(x64-322 x64-264 i386-322 i386-264 win64-322 win64-264 win32-322 win32-2
 stamp "configuring every tree"
 mkdir -p build
 declare -A configuring
-for p in "${presets[@]}" asan i386-asan fuzz; do
+for p in "${presets[@]}"; do
   cmake --preset "$p" -DVELMORA_BUILD_TESTS=ON >"build/configure-$p.log" 2>&1 &
   configuring[$p]=$!
 done
-for p in "${presets[@]}" asan i386-asan fuzz; do
+for p in "${presets[@]}"; do
   if ! wait "${configuring[$p]}"; then
     echo "== configuring $p failed:" >&2
     cat "build/configure-$p.log" >&2
@@ -48,13 +51,13 @@ for p in "${presets[@]}" asan i386-asan fuzz; do
   fi
 done
 
-for p in "${presets[@]}" asan i386-asan fuzz; do
+for p in "${presets[@]}"; do
   stamp "building $p"
   cmake --build --preset "$p" -j "$jobs" >/dev/null
 done
 
 failed=0
-for p in "${presets[@]}" asan i386-asan fuzz; do
+for p in "${presets[@]}"; do
   stamp "unit tests of $p"
   # Wine now and then fails to start a program at all (it exits at once,
   # before the test runs); a test of a Windows tree that fails is run once
@@ -64,11 +67,11 @@ for p in "${presets[@]}" asan i386-asan fuzz; do
   ctest --preset "$p" -LE full -j "$jobs" --output-on-failure "${again[@]}" || failed=1
 done
 
-# The whole runs live in the default tree: it runs every profile's binary
-# once, all at the same time, and then compares their checksums.
+# The whole runs live in the default tree (x64-all): it runs every profile's
+# velmora once, all at the same time, and then compares their checksums.
 stamp "whole runs of every profile"
 # The whole walks under qemu (label `qemu`) are left out: see tests/a64.
-ctest --preset x64-322 -L full -LE qemu -j 16 --timeout 4800 --output-on-failure || failed=1
+ctest --preset x64-all -L full -LE qemu -j 16 --timeout 4800 --output-on-failure || failed=1
 
 stamp "done"
 exit "$failed"

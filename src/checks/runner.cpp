@@ -10,7 +10,7 @@
 #include "output/failure.h"
 #include "output/format_real3.h"
 #include "output/run_texts.h"
-#include "profile/build_profile.h"
+#include "profile/build_target.h"
 #include "walk/walk_engine.h"
 
 namespace velmora {

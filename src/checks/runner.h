@@ -10,7 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "walk/range_walk.h"
-#include "profile/build_profile.h"
+#include "profile/build_target.h"
 #include "routes/formula.h"
 
 namespace velmora {

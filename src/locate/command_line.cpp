@@ -33,7 +33,7 @@ std::string ProfilesWithRoute(TDeterministicCheckKind kind) {
     for (const Route& route : AllRoutes()) routes.push_back(route.name);
     near = NearestNames(name, routes);
   }
-  const std::string choices = ProfileChoices() + ", a preset name such as " + std::string(PresetName(kBuildProfile)) +
+  const std::string choices = ProfileChoices() + ", a preset name such as " + std::string(PresetName(BuildProfile())) +
                               ", or a route that velmora-locate routes lists";
   const std::string unknown = "unknown profile or route " + Quoted(name) + " in " + Quoted(operand) + ": ";
   if (near.empty()) throw UsageError(unknown + "give " + choices);
@@ -121,8 +121,8 @@ DiffCommand ParseDiff(const Options& options, unsigned workers) {
   if (operands.size() > 2)
     throw UsageError("diff takes two operands KIND[@PROFILE] or KIND@ROUTE, not a third " + Quoted(operands[2]));
   DiffCommand diff;
-  diff.a = ParseSide(operands[0], kBuildProfile);
-  diff.b = ParseSide(operands[1], kBuildProfile);
+  diff.a = ParseSide(operands[0], BuildProfile());
+  diff.b = ParseSide(operands[1], BuildProfile());
   if (!SameWalk(diff.a.kind, diff.b.kind))
     throw UsageError(SideName(diff.a) + " walks " + WalkText(diff.a.kind) + " but " + SideName(diff.b) + " walks " +
                      WalkText(diff.b.kind) + ": the two sides must walk the same range");
@@ -217,7 +217,7 @@ std::string SideName(const Side& side) {
 Profile ParseProfile(std::string_view name, std::string_view context) {
   if (const auto profile = ParseProfileText(name)) return *profile;
   std::string where = context.empty() ? "" : " in " + Quoted(context);
-  const std::string choices = ProfileChoices() + ", or a preset name such as " + std::string(PresetName(kBuildProfile));
+  const std::string choices = ProfileChoices() + ", or a preset name such as " + std::string(PresetName(BuildProfile()));
   const auto near = ProfileNamesNear(name);
   if (near.empty()) throw UsageError("unknown profile " + Quoted(name) + where + ": give " + choices);
   throw UsageError("unknown profile " + Quoted(name) + where + ": " + DidYouMean(near) + " (give " + choices + ")");
@@ -278,7 +278,7 @@ Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultW
       throw UsageError("sums takes only --json and -j N");
     if (options.operands.size() > 1)
       throw UsageError("sums takes one profile at most, not a second " + Quoted(options.operands[1]));
-    const Profile profile = options.operands.empty() ? kBuildProfile : ParseProfile(options.operands[0], "");
+    const Profile profile = options.operands.empty() ? BuildProfile() : ParseProfile(options.operands[0], "");
     return SumsCommand{profile, options.json, workers};
   }
   if (options.profiles) return ParseProfiles(options, workers);

@@ -54,7 +54,7 @@ std::string WordText(uint32_t bits, ResultType type) { return "0x" + Hex8(bits) 
 
 std::string ToolBuildText() {
   return std::string("velmora-locate, built using ") + ToolchainFamily() + " " + ToolchainRelease() + " for " +
-         TargetOS() + " " + TargetCPU() + "; this build's profile is " + std::string(ProfileName(kBuildProfile));
+         TargetOS() + " " + TargetCPU() + "; this build's profile is " + std::string(ProfileName(BuildProfile()));
 }
 
 std::string RangeText(const CheckRange& catalogued) {

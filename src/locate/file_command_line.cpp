@@ -96,7 +96,7 @@ std::string CommandLineText(const std::vector<std::string>& args) {
 Profile ProfileOperand(const Options& options, std::string_view subcommand) {
   if (options.operands.size() > 1)
     throw UsageError(std::string(subcommand) + " takes one profile at most, not a second " + Quoted(options.operands[1]));
-  return options.operands.empty() ? kBuildProfile : ParseProfile(options.operands[0], "");
+  return options.operands.empty() ? BuildProfile() : ParseProfile(options.operands[0], "");
 }
 
 void NeedRoute(TDeterministicCheckKind kind, Profile profile) {

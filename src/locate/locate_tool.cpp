@@ -141,7 +141,7 @@ class Tool {
   }
 
   int Do(const RoutesCommand&) {
-    out_ << RoutesTable(kBuildProfile);
+    out_ << RoutesTable(BuildProfile());
     return Finish(kExitSame);
   }
 

@@ -258,7 +258,7 @@ bool TakenByAnyProfile(const Route& route) {
 // velmora's own column, fixed when it is compiled.
 FormulaFn Formula(TDeterministicCheckKind kind) {
   if (static_cast<int>(kind) >= kKindCount) return nullptr;
-  const R index = RouteIndex(kind, kBuildProfile);
+  const R index = RouteIndex(kind, BuildProfile());
   return index == kNone ? nullptr : kRoutes[index].formula;
 }
 

@@ -12,7 +12,7 @@
 #include "app/init_timer.h"
 #include "clock/cycle_clock.h"
 #include "output/console.h"
-#include "profile/build_profile.h"
+#include "profile/build_target.h"
 #include "support/clock_block_text.h"
 #include "support/recording_sink.h"
 

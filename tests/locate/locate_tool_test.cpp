@@ -27,9 +27,9 @@ using testing::ToolRun;
 
 const std::string kProfiles = "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386, 2.6.4-i386 or 3.2.2-aarch64";
 // What a refused profile may be given as: the example is this tree's preset.
-const std::string kProfileSpellings = kProfiles + ", or a preset name such as " + std::string(PresetName(kBuildProfile));
+const std::string kProfileSpellings = kProfiles + ", or a preset name such as " + std::string(PresetName(BuildProfile()));
 // What diff takes after '@'.
-const std::string kProfileOrRoute = kProfiles + ", a preset name such as " + std::string(PresetName(kBuildProfile)) +
+const std::string kProfileOrRoute = kProfiles + ", a preset name such as " + std::string(PresetName(BuildProfile())) +
                                     ", or a route that velmora-locate routes lists";
 
 TEST(LocateTool, RefusedCommandLines) {
@@ -59,7 +59,7 @@ TEST(LocateTool, RefusedCommandLines) {
       // A route walks the kind before '@', so the two sides must still walk
       // one range.
       {{"diff", "dck_sin@sse-sqrt", "dck_sqrt"},
-       "dck_sin@sse-sqrt walks inputs 0x00800000 to 0x40490FDA but dck_sqrt@" + std::string(ProfileName(kBuildProfile)) +
+       "dck_sin@sse-sqrt walks inputs 0x00800000 to 0x40490FDA but dck_sqrt@" + std::string(ProfileName(BuildProfile())) +
            " walks inputs 0x00800000 to 0x7F7FFFFF: the two sides must walk the same range"},
       {{"diff", "dck_sse_rsqrtps@3.2.2-x86-64", "dck_sse_rsqrtps@3.2.2-i386"},
        "dck_sse_rsqrtps has no route in profile 3.2.2-x86-64; it has one in 3.2.2-i386, 2.6.4-i386 and 3.2.2-aarch64"},
@@ -94,8 +94,8 @@ TEST(LocateTool, RefusedCommandLines) {
        "--batch names its slice; give --slice or --batch, not both"},
       // Same walk, but a kind neither side has: most likely a slip.
       {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_one_div_sqrt:0:5"},
-       "--slice names dck_one_div_sqrt, but diff compares dck_sqrt@" + std::string(ProfileName(kBuildProfile)) +
-           " and dck_sqrt@" + std::string(ProfileName(kBuildProfile))},
+       "--slice names dck_one_div_sqrt, but diff compares dck_sqrt@" + std::string(ProfileName(BuildProfile())) +
+           " and dck_sqrt@" + std::string(ProfileName(BuildProfile()))},
       {{"diff", "dck_sqrt", "dck_sqrt", "--tsv", "-", "--json"},
        "--tsv - and --json both write to standard output; give --tsv a file name"},
       {{"diff", "--profiles", "3.2.2-x86-64"},
@@ -154,7 +154,7 @@ TEST(LocateTool, RoutesListsEveryKindInEveryProfileAndMarksThisBuilds) {
   std::string line;
   int rows = 0;
   int marked = 0;
-  const std::string own = std::string(ProfileName(kBuildProfile)) + "*";
+  const std::string own = std::string(ProfileName(BuildProfile())) + "*";
   while (std::getline(lines, line)) {
     if (!line.starts_with("dck_")) continue;
     ++rows;
@@ -165,7 +165,7 @@ TEST(LocateTool, RoutesListsEveryKindInEveryProfileAndMarksThisBuilds) {
   // Rows docs/agreement.md ("which kinds must agree") relies on, in every tree:
   // the profile column carries the star in the build of that profile.
   auto row = [](std::string kind, const std::string& profile, const std::string& route) {
-    std::string cell = profile + (profile == ProfileName(kBuildProfile) ? "*" : "");
+    std::string cell = profile + (profile == ProfileName(BuildProfile()) ? "*" : "");
     kind.resize(25, ' ');
     cell.resize(15, ' ');
     return kind + cell + route;

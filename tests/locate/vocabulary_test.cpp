@@ -136,9 +136,9 @@ TEST(Vocabulary, ADiffSideIsAProfileOrARoute) {
 TEST(Vocabulary, ATypoGetsTheNearestNames) {
   const std::string kinds = " (velmora-locate routes lists every kind)";
   const std::string profiles = " (give 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386, 2.6.4-i386 or 3.2.2-aarch64, or a preset name such as " +
-                               std::string(PresetName(kBuildProfile)) + ")";
+                               std::string(PresetName(BuildProfile())) + ")";
   const std::string profilesOrRoutes = " (give 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386, 2.6.4-i386 or 3.2.2-aarch64, a preset name such as " +
-                                       std::string(PresetName(kBuildProfile)) +
+                                       std::string(PresetName(BuildProfile())) +
                                        ", or a route that velmora-locate routes lists)";
   const RefusedCase cases[] = {
       {{"diff", "dck_one_div_sqr", "dck_sqrt"}, "unknown kind \"dck_one_div_sqr\": did you mean dck_one_div_sqrt?" + kinds},

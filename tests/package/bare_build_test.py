@@ -20,9 +20,13 @@ def main():
     args = parser.parse_args()
     tree = pathlib.Path(args.scratch)
     shutil.rmtree(tree, ignore_errors=True)
+    # Unoptimised: what is proved is that nothing of the tests reaches the
+    # programs' compile and link lines, not their code (the whole runs prove
+    # that), and -O0 builds them in a third of the time.
     configure = subprocess.run(
         [args.cmake, "-S", args.source, "-B", str(tree), "-DVELMORA_GOOGLETEST_DIR=/nonexistent",
-         "-DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"],
+         "-DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON",
+         "-DCMAKE_CXX_FLAGS_RELEASE=-O0"],
         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     failures = []
     if configure.returncode != 0:

@@ -18,8 +18,8 @@ TEST(BuildIdentity, NamesTheCompilerTargetAndProfile) {
   EXPECT_STREQ(TargetOS(), VELMORA_EXPECTED_TARGET_OS);
   EXPECT_STREQ(TargetCPU(), VELMORA_EXPECTED_TARGET_CPU);
   const std::string notice = NoticeLine();
-  EXPECT_NE(notice.find(ReleaseName(kBuildProfile)), std::string::npos) << notice;
-  EXPECT_NE(notice.find(TargetName(kBuildProfile)), std::string::npos) << notice;
+  EXPECT_NE(notice.find(ReleaseName(BuildProfile())), std::string::npos) << notice;
+  EXPECT_NE(notice.find(TargetName(BuildProfile())), std::string::npos) << notice;
 }
 
 }  // namespace

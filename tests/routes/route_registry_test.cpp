@@ -19,7 +19,7 @@ namespace {
 TEST(RouteRegistry, VelmoraTakesItsOwnProfilesColumn) {
   for (int k = 0; k < kKindCount; ++k) {
     const auto kind = static_cast<TDeterministicCheckKind>(k);
-    const Route* route = RouteFor(kind, kBuildProfile);
+    const Route* route = RouteFor(kind, BuildProfile());
     EXPECT_EQ(Formula(kind), route == nullptr ? nullptr : route->formula) << KindName(kind);
   }
 }
@@ -131,7 +131,7 @@ TEST(RouteRegistry, RoutesPageShowsTheTables) {
 #if defined(_WIN32)
   GTEST_SKIP() << "checked by the Linux trees";
 #else
-  if constexpr (!IsTargetI386(kBuildProfile)) {
+  if constexpr (!kTargetI386) {
     std::ifstream file(VELMORA_SOURCE_DIR "/docs/routes.md");
     ASSERT_TRUE(file) << "cannot read docs/routes.md";
     std::stringstream whole;

@@ -316,7 +316,7 @@ TEST(X86EmulatedRoutes, TheRegistryTakesThemWhereThereIsNoX86) {
     for (const Emulation& e : kEmulations) EXPECT_EQ(RouteNamed(e.route)->formula, e.formula) << e.route;
     // velmora's own column runs everywhere.
     for (int k = 0; k < kKindCount; ++k) {
-      const Route* route = RouteFor(static_cast<TDeterministicCheckKind>(k), kBuildProfile);
+      const Route* route = RouteFor(static_cast<TDeterministicCheckKind>(k), BuildProfile());
       if (route == nullptr) continue;
       EXPECT_TRUE(route->available()) << route->name;
     }
