@@ -11,6 +11,29 @@ jobs=$(nproc)
 started=$(date +%s)
 stamp() { echo "== $(( $(date +%s) - started ))s: $*"; }
 
+# Where the time goes: each step's wall seconds and the CPU seconds of the
+# processes it ran (the shell's children, as `times` counts them once they
+# have been waited for), printed as a table at the end and kept in
+# build/times.tsv.
+# `times` in a pipeline would count the pipeline's own subshell: it writes
+# to a file instead.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+children_cpu() {
+  times >"$times_file"
+  awk 'NR == 2 { split($0, f, /[ms ]+/); print f[1] * 60 + f[2] + f[3] * 60 + f[4] }' "$times_file"
+}
+timings=$'step\twall s\tCPU s'
+step_wall=0
+step_cpu=0
+begin_step() { step_wall=$(date +%s.%N); step_cpu=$(children_cpu); }
+end_step() {
+  local wall cpu
+  wall=$(awk -v a="$step_wall" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
+  cpu=$(awk -v a="$step_cpu" -v b="$(children_cpu)" 'BEGIN { printf "%.0f", b - a }')
+  timings+=$'\n'"$1"$'\t'"$wall"$'\t'"$cpu"
+}
+
 # The seven trees, the Wine prefixes and the whole runs' outputs take about
 # 9 GB, and the compiler writes its temporary files to /tmp: a full disk
 # fails the run as a compiler error much later, so say it first.
@@ -23,8 +46,10 @@ for place in build /tmp; do
 done
 
 stamp "installing dependencies"
+begin_step
 scripts/install-deps.sh
 scripts/install-windows-deps.sh
+end_step "installs"
 
 # One tree per target holds the programs of both profiles (the 2.6.4 ones in
 # build/<tree>/2.6.4/); arm64-322 is cross-built and its tests run under
@@ -37,6 +62,7 @@ presets=(x64-all i386-all win64-all win32-all arm64-322 asan i386-asan)
 # for about a minute. The tests are asked for: a missing dependency must
 # fail the run, not leave the tree without them.
 stamp "configuring every tree"
+begin_step
 mkdir -p build
 declare -A configuring
 for p in "${presets[@]}"; do
@@ -50,10 +76,13 @@ for p in "${presets[@]}"; do
     exit 1
   fi
 done
+end_step "configure (all trees)"
 
 for p in "${presets[@]}"; do
   stamp "building $p"
+  begin_step
   cmake --build --preset "$p" -j "$jobs" >/dev/null
+  end_step "build $p"
 done
 
 failed=0
@@ -64,14 +93,21 @@ for p in "${presets[@]}"; do
   # more, so a failure that stands is one the program repeats.
   again=()
   [[ $p == win* ]] && again=(--repeat until-pass:2)
+  begin_step
   ctest --preset "$p" -LE full -j "$jobs" --output-on-failure "${again[@]}" || failed=1
+  end_step "unit tests $p"
 done
 
 # The whole runs live in the default tree (x64-all): it runs every profile's
 # velmora once, all at the same time, and then compares their checksums.
 stamp "whole runs of every profile"
 # The whole walks under qemu (label `qemu`) are left out: see tests/a64.
+begin_step
 ctest --preset x64-all -L full -LE qemu -j 16 --timeout 4800 --output-on-failure || failed=1
+end_step "whole-range tests (x64-all, label full)"
 
-stamp "done"
+timings+=$'\n'"total"$'\t'"$(( $(date +%s) - started ))"$'\t'"$(children_cpu | awk '{ printf "%.0f", $1 }')"
+printf '%s\n' "$timings" > build/times.tsv
+stamp "done; where the time went (build/times.tsv):"
+column -t -s $'\t' build/times.tsv
 exit "$failed"

@@ -50,7 +50,7 @@ def main():
     # aarch64 build has no x87: its other side is the root through double,
     # and the x87 one is refused. With --one-slice (the aarch64 tree under
     # qemu-user and the sanitizer trees, where the whole range takes
-    # minutes, and the 2.6.4 trees, whose engine is the 3.2.2 tree's objects)
+    # minutes, and the 2.6.4 programs, whose engine is the 3.2.2 ones' objects)
     # the diff walks one slice, [1, 2): 4096 batches through the same pool
     # and merge.
     aarch64 = built_for.endswith("aarch64")
