@@ -123,8 +123,11 @@ TEST(Md5, DigestTextIsThirtyTwoUpperCaseDigitsKeepingLeadingZeros) {
   EXPECT_EQ(DigestText(digest), "0A00FF1001ABCDEF09905AA50FF07EE7");
 }
 
-// A check feeds up to 16.8 GB; past 2^32 bytes a 32-bit count would append
-// the wrong bit length. 4.3 GB in 8 KiB updates, as the runner feeds them,
+// A check feeds up to 16.8 GB, and the length field can wrap at two points
+// on the way: a bit count kept in 32 bits past 2^29 bytes (2^32 bits), a
+// byte count kept in 32 bits (a size_t on i386 and Win32 is) past 2^32
+// bytes. A message past the second catches both, so this one test stands
+// for the length field. 4.3 GB in 8 KiB updates, as the runner feeds them,
 // each update stamped with its index so that no two blocks repeat. The
 // digest was computed with Python's hashlib over the same bytes:
 //   x = 0x12345678; p = bytearray(8192)
@@ -135,6 +138,13 @@ TEST(Md5, DigestTextIsThirtyTwoUpperCaseDigitsKeepingLeadingZeros) {
 // (a constant: a second MD5 over 4.3 GB in the test would double its time in
 // every tree).
 TEST(Md5, StreamLongerThanFourGibibytesMatchesHashlib) {
+  // Not in the sanitizer trees: the native tree of the same target runs this
+  // arithmetic optimised, the compression is inline asm that no sanitizer
+  // looks into, and the update paths are the tests above. Instrumented, the
+  // 4.3 GB would cost as much again (7 s) and show nothing more.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "4.3 GB through MD5: left to the native trees";
+#endif
   constexpr size_t kUpdate = 8192;
   constexpr uint64_t kUpdates = (uint64_t{1} << 32) / kUpdate + 512;  // 4,299,161,600 bytes
   std::vector<uint8_t> buffer = Pattern(kUpdate);

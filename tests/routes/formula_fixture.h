@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if !defined(VELMORA_TARGET_AARCH64)
@@ -18,6 +20,7 @@
 #endif
 #include "routes/formula.h"
 #include "routes/route_registry.h"
+#include "support/non_empty.h"
 
 namespace velmora::test {
 
@@ -149,6 +152,9 @@ void SweepExponent(FormulaFn formula, uint32_t exponent, Check check) {
 // Every route the profiles take for the kind that this build can run, each
 // once, with the first profile that takes it. Every x86 build holds all of
 // them, so a test of what every profile must write runs them all here.
+// Every caller loops over the list, so an empty one fails the calling test
+// (support/non_empty.h), kind by kind where several are asked for: one kind
+// without routes among others would pass unseen.
 struct ProfileRoute {
   Profile profile;
   const Route* route;
@@ -156,7 +162,8 @@ struct ProfileRoute {
     return std::string(route->name) + " (" + std::string(ProfileName(profile)) + ")";
   }
 };
-inline std::vector<ProfileRoute> RoutesOf(TDeterministicCheckKind kind) {
+inline std::vector<ProfileRoute> RoutesOf(TDeterministicCheckKind kind,
+                                          std::source_location where = std::source_location::current()) {
   std::vector<ProfileRoute> found;
   for (Profile profile : kAllProfiles) {
     const Route* route = RouteFor(kind, profile);
@@ -165,14 +172,15 @@ inline std::vector<ProfileRoute> RoutesOf(TDeterministicCheckKind kind) {
     for (const ProfileRoute& earlier : found) seen = seen || earlier.route == route;
     if (!seen) found.push_back({profile, route});
   }
-  return found;
+  return testing::NonEmpty(std::move(found), "the runnable routes of " + std::string(KindName(kind)), where);
 }
 
 // The same for several kinds at once, each route once.
-inline std::vector<ProfileRoute> RoutesOf(std::initializer_list<TDeterministicCheckKind> kinds) {
+inline std::vector<ProfileRoute> RoutesOf(std::initializer_list<TDeterministicCheckKind> kinds,
+                                          std::source_location where = std::source_location::current()) {
   std::vector<ProfileRoute> found;
   for (TDeterministicCheckKind kind : kinds) {
-    for (const ProfileRoute& r : RoutesOf(kind)) {
+    for (const ProfileRoute& r : RoutesOf(kind, where)) {
       bool seen = false;
       for (const ProfileRoute& earlier : found) seen = seen || earlier.route == r.route;
       if (!seen) found.push_back(r);

@@ -12,6 +12,7 @@
 #include "profile/build_profile.h"
 #include "routes/formula.h"
 #include "routes/route_registry.h"
+#include "support/non_empty.h"
 
 namespace velmora {
 namespace {
@@ -44,7 +45,7 @@ TEST(RouteRegistry, KindsWithoutAFormula) {
 // never be asked for.
 TEST(RouteRegistry, EveryRouteIsNamedOnceAndTakenUnlessFused) {
   std::set<std::string_view> names;
-  for (const Route& route : AllRoutes()) {
+  for (const Route& route : testing::NonEmpty(AllRoutes(), "the registry")) {
     EXPECT_TRUE(names.insert(route.name).second) << route.name << " twice";
     EXPECT_EQ(RouteNamed(route.name), &route);
     EXPECT_FALSE(route.instructions.empty()) << route.name;

@@ -16,6 +16,7 @@
 #include "profile/build_profile.h"
 #include "routes/route_registry.h"
 #include "routes/x86_emulated_routes.h"
+#include "support/non_empty.h"
 
 namespace velmora {
 namespace {
@@ -295,7 +296,7 @@ TEST(X86EmulatedRoutes, TheRegistryTakesThemWhereThereIsNoX86) {
       "x87-one-div-sqrt",  "x87-sin-single",      "x87-sin-double",        "quick-sin-x87-frac",
       "quick-sin-fisttp",  "quick-sin-fistp-toward-zero", "x87-round-fistp", "x87-trunc-fisttp",
       "x87-trunc-fistp-toward-zero", "x87-frac-frndint"};
-  for (const Route& route : AllRoutes()) {
+  for (const Route& route : testing::NonEmpty(AllRoutes(), "the registry")) {
     SCOPED_TRACE(std::string(route.name));
     bool isX87 = false;
     for (std::string_view name : x87) isX87 = isX87 || name == route.name;
