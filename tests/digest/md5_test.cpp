@@ -138,12 +138,14 @@ TEST(Md5, DigestTextIsThirtyTwoUpperCaseDigitsKeepingLeadingZeros) {
 // (a constant: a second MD5 over 4.3 GB in the test would double its time in
 // every tree).
 TEST(Md5, StreamLongerThanFourGibibytesMatchesHashlib) {
-  // Not in the sanitizer trees: the native tree of the same target runs this
-  // arithmetic optimised, the compression is inline asm that no sanitizer
-  // looks into, and the update paths are the tests above. Instrumented, the
-  // 4.3 GB would cost as much again (7 s) and show nothing more.
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "4.3 GB through MD5: left to the native trees";
+  // One native tree runs it: the 32-bit Linux one, where size_t is 32 bits,
+  // so a byte count kept in a size_t shows there and nowhere else. The length
+  // field is the same C++ in every tree; what the other trees would add is
+  // 4.3 GB more of a compression function that the tests above and
+  // differential.Md5AgainstOpenSsl already hold to other digests: 7 s natively, a minute under qemu-user, and as
+  // much again instrumented (where the asm is not even looked into).
+#if !defined(VELMORA_TARGET_I386) || defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "4.3 GB through MD5: the i386 Linux tree's test";
 #endif
   constexpr size_t kUpdate = 8192;
   constexpr uint64_t kUpdates = (uint64_t{1} << 32) / kUpdate + 512;  // 4,299,161,600 bytes
