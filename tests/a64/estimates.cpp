@@ -7,7 +7,7 @@
 // No route takes FRECPE and the one that takes FRSQRTE walks only its kind's
 // range: the inputs no kind reaches (negatives, denormals, NaNs) are this
 // program's alone. The two estimates run on a thread each: under qemu-user
-// either one is about ten minutes.
+// each is about six CPU-minutes, most of it the MD5.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
