@@ -64,6 +64,10 @@ function(velmora_profile_program name release)
   if(NOT release STREQUAL VELMORA_PROFILE)
     velmora_profile_tag(tag ${release})
     target_link_libraries(${target} PRIVATE velmora_identity_${tag})
+    # The tools look for the reference checksums beside themselves too: one
+    # folder deeper than the tree's own programs, the source tree's copy is
+    # out of their reach.
+    configure_file(${PROJECT_SOURCE_DIR}/reference/checksums.tsv ${dir}/checksums.tsv COPYONLY)
   endif()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${dir})
 endfunction()

@@ -19,7 +19,7 @@ NO_FORMULA_ON_X86_64 = {"dck_sse_one_div_sqrt", "dck_sse_rsqrtps"}
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--name", required=True, help="the preset, e.g. x64-322")
+    parser.add_argument("--name", required=True, help="the run's name, e.g. x64-322")
     parser.add_argument("--release", required=True, choices=["2.6.4", "3.2.2"])
     parser.add_argument("--target", required=True, choices=["x86-64", "i386", "aarch64"])
     parser.add_argument("--binary", required=True)
