@@ -109,5 +109,5 @@ end_step "whole-range tests (x64-all, label full)"
 timings+=$'\n'"total"$'\t'"$(( $(date +%s) - started ))"$'\t'"$(children_cpu | awk '{ printf "%.0f", $1 }')"
 printf '%s\n' "$timings" > build/times.tsv
 stamp "done; where the time went (build/times.tsv):"
-column -t -s $'\t' build/times.tsv
+awk -F '\t' '{ printf "%-44s %8s %8s\n", $1, $2, $3 }' build/times.tsv
 exit "$failed"
