@@ -91,14 +91,19 @@ TEST(SumsEngine, AStopEmitsOnlyFinishedBlocks) {
   SumsRun run;
   // The long check is handed out first (the costliest first); a second
   // worker walks the short one meanwhile.
+  // The stop comes once the short block is out: asked from the start, it
+  // would race the short walk against the first tick (under qemu-user on a
+  // loaded machine the walk loses). Both calls come from the merging thread.
   run.workers = 2;
-  run.shouldStop = [] { return true; };
+  run.shouldStop = [&] { return !order.empty(); };
   run.emit = [&](size_t item, const std::string&) { order.push_back(item); };
   const auto start = std::chrono::steady_clock::now();
   const SumsResult result = RunSums(plans, run);
   EXPECT_FALSE(result.complete);
   EXPECT_EQ(order, std::vector<size_t>{0});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Walked to its end, the long check takes minutes: far inside that bound,
+  // the stop reached it in its walk.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace
