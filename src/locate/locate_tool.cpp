@@ -28,6 +28,7 @@
 #include "profile/build_identity.h"
 #include "profile/build_profile.h"
 #include "routes/route_registry.h"
+#include "walk/work_pool.h"
 
 namespace velmora::locate {
 namespace {
@@ -106,6 +107,9 @@ class Tool {
       return std::visit([this](const auto& c) { return Do(c); }, command);
     } catch (const FileError& error) {
       return Fail(kExitOutput, error.what());
+    } catch (const NoWorkerThread& error) {
+      // A process limit, not this command's fault; but no walk either.
+      return Fail(kExitUsage, error.what());
     }
   }
 

@@ -30,11 +30,15 @@ class Pool {
     std::vector<std::thread> threads;
     threads.reserve(wanted);
     try {
-      for (size_t w = 0; w < wanted; ++w) threads.emplace_back([this, w] { Work(static_cast<unsigned>(w)); });
-    } catch (const std::system_error&) {
+      for (size_t w = 0; w < wanted; ++w) {
+        std::function<void()> body = [this, w] { Work(static_cast<unsigned>(w)); };
+        threads.push_back(work_.startThread ? work_.startThread(std::move(body)) : std::thread(std::move(body)));
+      }
+    } catch (const std::system_error& error) {
       // Fewer threads than asked for (a process limit): the ones that started
-      // do all the work. None at all is an error.
-      if (threads.empty()) throw;
+      // do all the work. None at all is no run; the caller says so in a line
+      // instead of the abort an escaping system_error would be.
+      if (threads.empty()) throw NoWorkerThread("cannot start a worker thread: " + error.code().message());
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -2,7 +2,10 @@
 // workers run under.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "walk/check_words.h"
@@ -31,6 +34,50 @@ TEST(WorkPool, AWorkersExceptionStopsTheRestAndReachesTheCaller) {
   // Whatever was merged is a prefix that stops before the failed item.
   ASSERT_LE(merged.size(), 50u);
   for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i], i);
+}
+
+// A process limit (RLIMIT_NPROC) refuses threads past some number: the
+// starter below refuses every thread from the `refusedFrom`-th on, as
+// std::thread does then.
+TEST(WorkPool, ThreadsTheSystemRefuses) {
+  struct Case {
+    unsigned workers;
+    unsigned refusedFrom;
+    bool done;  // false: NoWorkerThread, nothing merged
+  };
+  const Case cases[] = {{4, 0, false}, {1, 0, false}, {4, 1, true}, {4, 3, true}};
+  for (const Case& c : cases) {
+    std::vector<size_t> merged;
+    unsigned asked = 0;
+    PoolWork work;
+    work.items = 100;
+    work.workers = c.workers;
+    work.run = [](size_t, const PoolWorker&) { return true; };
+    work.merge = [&](size_t item) { merged.push_back(item); };
+    work.startThread = [&](std::function<void()> body) {
+      if (asked++ >= c.refusedFrom) throw std::system_error(EAGAIN, std::generic_category());
+      return std::thread(std::move(body));
+    };
+    const std::string name = std::to_string(c.workers) + " workers, refused from " + std::to_string(c.refusedFrom);
+    if (c.done) {
+      // The workers that started do all the work, merged as always.
+      EXPECT_EQ(RunPool(work), PoolEnd::kDone) << name;
+      ASSERT_EQ(merged.size(), 100u) << name;
+      for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i], i) << name;
+    } else {
+      try {
+        RunPool(work);
+        ADD_FAILURE() << name << ": no exception";
+      } catch (const NoWorkerThread& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot start a worker thread: " + std::generic_category().message(EAGAIN))
+            << name;
+      } catch (...) {
+        ADD_FAILURE() << name << ": another exception than NoWorkerThread";
+      }
+      EXPECT_TRUE(merged.empty()) << name;
+    }
+  }
 }
 
 #if defined(VELMORA_TARGET_AARCH64)
