@@ -68,6 +68,15 @@ struct PoolWork {
   uint64_t totalValues = 0;
   uint64_t totalWork = 0;
   unsigned tickMilliseconds = 100;
+  // Hand-out in item order only (no weights): a worker starts an item only
+  // while it is fewer than `window` items past the last one merged, so that
+  // what finished items hold until their merge is bounded by `window` items'
+  // worth, however far one slow item falls behind. 0: no such bound.
+  size_t window = 0;
+  // On the calling thread after every merge: true when the items after it
+  // are not wanted (a list that has all its rows). The run then ends as
+  // done, the rest unmerged.
+  std::function<bool()> satisfied;
   // Starts one worker thread; throws std::system_error when the system
   // refuses it. Empty: std::thread. Tests refuse threads through it.
   std::function<std::thread(std::function<void()>)> startThread;

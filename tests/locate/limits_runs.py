@@ -68,6 +68,78 @@ def threads(program, failures):
     # walk of many items here would take a whole kind's range.
 
 
+# One slice where nearly three million inputs differ (docs/locate.md): held,
+# they and their text would take hundreds of MB.
+SLICE = "dck_one_div_sqrt:0:1"
+SLICE_DIFFERING = 2907055
+ADDRESS_SPACE = 192 << 20
+
+
+def single(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def bits(x):
+    return struct.unpack("<I", struct.pack("<f", x))[0]
+
+
+def odsqrt_sides(input_bits):
+    """A through double, B in singles; both steps of each correctly rounded,
+    so Python's doubles give them (a double root or quotient of singles,
+    rounded once more to a single, is the correctly rounded single)."""
+    x = struct.unpack("<f", struct.pack("<I", input_bits))[0]
+    a = single(1.0 / math.sqrt(x))
+    b = single(1.0 / single(math.sqrt(x)))
+    return bits(a), bits(b)
+
+
+def memory(program, failures):
+    with tempfile.TemporaryDirectory() as folder:
+        listed = os.path.join(folder, "listed.txt")
+        tsv = os.path.join(folder, "all.tsv")
+        with open(listed, "wb") as out:
+            done = subprocess.run([program, "diff"] + ODSQRT + ["--slice", SLICE, "--limit", "100000000", "-j", "4"],
+                                  stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE, timeout=300,
+                                  preexec_fn=as_limited(address_space=ADDRESS_SPACE))
+        if done.returncode != 1 or done.stderr:
+            failures.append(f"diff --limit 100000000 under {ADDRESS_SPACE >> 20} MiB of address space: status "
+                            f"{done.returncode}, stderr {done.stderr[-300:]!r}")
+            return
+        status, _, err = run([program, "diff"] + ODSQRT + ["--slice", SLICE, "--limit", "0", "--tsv", tsv, "-j", "4"])
+        if status != 1:
+            failures.append(f"diff --tsv: status {status}, stderr {err!r}")
+            return
+        with open(listed) as text, open(tsv) as table:
+            lines = iter(text)
+            head = ""
+            for head in lines:
+                if head.endswith("differing inputs:\n"):
+                    break
+            next(lines)  # the column names
+            next(table)
+            rows = 0
+            for expected, row in zip(table, lines):  # the table first: its end takes no line of the text
+                if not row.startswith("0x"):
+                    failures.append(f"row {rows}: {row!r} where the TSV has {expected!r}")
+                    return
+                words = row.split()
+                got = "\t".join(w[2:] for w in (words[0], words[2], words[4]))
+                if got != "\t".join(expected.split("\t")[:3]):
+                    failures.append(f"row {rows}: {row!r}, the TSV {expected!r}")
+                    return
+                if rows % 9973 == 0:
+                    input_bits, a, b = (int(w, 16) for w in (words[0], words[2], words[4]))
+                    if odsqrt_sides(input_bits) != (a, b):
+                        failures.append(f"row {rows}: {row!r}, computed A, B {odsqrt_sides(input_bits)}")
+                rows += 1
+            rest = list(lines)
+        if head != f"all {SLICE_DIFFERING} differing inputs:\n" or rows != SLICE_DIFFERING:
+            failures.append(f"list head {head!r}, {rows} rows, not {SLICE_DIFFERING}")
+        if rest != ["\n", f"{SLICE_DIFFERING} of 8388608 inputs differ\n"]:
+            failures.append(f"after the rows: {rest[:3]!r}")
+    print(f"{SLICE_DIFFERING} rows listed under RLIMIT_AS {ADDRESS_SPACE >> 20} MiB, the --tsv file's")
+
+
 def main():
     if len(sys.argv) != 3 or sys.argv[1] not in ("threads", "memory"):
         print(__doc__)

@@ -2,7 +2,9 @@
 // workers run under.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -78,6 +80,34 @@ TEST(WorkPool, ThreadsTheSystemRefuses) {
       EXPECT_TRUE(merged.empty()) << name;
     }
   }
+}
+
+// A window bounds what waits for its merge: with the first item slow, the
+// others may run only `window` items ahead of the merge, not to the end.
+// And a merge that has what it wants ends the run as done.
+TEST(WorkPool, AWindowKeepsTheWorkersNearTheMergeAndEnoughEndsTheRun) {
+  std::atomic<size_t> merged{0};
+  std::atomic<size_t> furthest{0};  // the most an item started past the merge
+  PoolWork work;
+  work.items = 60;
+  work.workers = 4;
+  work.window = 5;
+  work.run = [&](size_t item, const PoolWorker&) {
+    const size_t ahead = item - merged.load();
+    for (size_t seen = furthest.load(); ahead > seen && !furthest.compare_exchange_weak(seen, ahead);) {
+    }
+    if (item % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return true;
+  };
+  work.merge = [&](size_t) { merged.fetch_add(1); };
+  EXPECT_EQ(RunPool(work), PoolEnd::kDone);
+  EXPECT_EQ(merged.load(), 60u);
+  EXPECT_LT(furthest.load(), 5u);
+
+  merged = 0;
+  work.satisfied = [&] { return merged.load() == 25; };
+  EXPECT_EQ(RunPool(work), PoolEnd::kDone);
+  EXPECT_EQ(merged.load(), 25u);
 }
 
 #if defined(VELMORA_TARGET_AARCH64)
