@@ -88,6 +88,10 @@ FingerprintFile ReadFingerprintFile(std::string_view text, const std::string& na
 // The largest of these files is a fingerprint of every kind, about 550 KB
 // (18 kinds of up to 512 slices); a batches file is about 250 KB.
 inline constexpr size_t kMaxFingerprintFileBytes = 4u << 20;
+// What `report` reads over all its files: about a hundred fingerprints of
+// every kind, and the page's memory a few times that, however many files
+// the command line names.
+inline constexpr size_t kMaxReportBytes = size_t{64} << 20;
 
 // The text of the file (or pipe, FIFO) at `path`, read up to one byte past
 // kMaxFingerprintFileBytes; RefusedFile ("PATH: why"), with the system's reason,

@@ -43,7 +43,24 @@ void HistogramFields(JsonWriter& json, const Histogram& h, ResultType distanceTy
   json.Field("largest", LargestText(h, distanceType));
 }
 
+void DifferenceObject(JsonWriter& json, const Difference& d, const BodyTypes& types) {
+  json.BeginObject()
+      .Field("input", Word(d.input))
+      .Field("a", Word(d.a))
+      .Field("b", Word(d.b))
+      .Field("distance", DistanceText(DistanceOf(d.a, d.b, types.distance)))
+      .EndObject();
+}
+
 }  // namespace
+
+std::string DifferenceJson(const Difference& d, const BodyTypes& types) {
+  JsonWriter json;
+  DifferenceObject(json, d, types);
+  std::string text = json.Text();
+  text.pop_back();  // the document's line end
+  return text;
+}
 
 std::string DiffJson(const DiffCommand& diff, const std::string& processorLine, const std::string& scopeName,
                      const DiffOutcome& outcome, const BodyTypes& types) {
@@ -84,13 +101,7 @@ std::string DiffJson(const DiffCommand& diff, const std::string& processorLine, 
         .EndObject();
   json.EndArray();
   json.Key("first").BeginArray();
-  for (const Difference& d : outcome.first)
-    json.BeginObject()
-        .Field("input", Word(d.input))
-        .Field("a", Word(d.a))
-        .Field("b", Word(d.b))
-        .Field("distance", DistanceText(DistanceOf(d.a, d.b, types.distance)))
-        .EndObject();
+  for (const Difference& d : outcome.first) DifferenceObject(json, d, types);
   json.EndArray();
   json.EndObject();
   return json.Text();

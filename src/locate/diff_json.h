@@ -19,6 +19,11 @@ namespace velmora::locate {
 std::string DiffJson(const DiffCommand& diff, const std::string& processorLine, const std::string& scopeName,
                      const DiffOutcome& outcome, const BodyTypes& types);
 
+// One element of DiffJson's "first", as it writes it: the elements of a
+// list longer than the outcome holds go after the outcome's own, before the
+// document's last "]}" and line end.
+std::string DifferenceJson(const Difference& d, const BodyTypes& types);
+
 std::string ProfilesJson(const ProfilesCommand& profiles, const std::string& processorLine,
                          std::span<const TDeterministicCheckKind> kinds, std::span<const DiffOutcome> outcomes,
                          std::span<const TDeterministicCheckKind> skipped);

@@ -108,12 +108,15 @@ std::string DiffBody(const DiffOutcome& outcome, const BodyTypes& types, uint64_
     text += Padded(ExponentText(s.exponent), 16) + Padded(s.sign == 0 ? "+" : "-", 6) +
             Padded(std::to_string(s.differing), 14, true) + Padded(std::to_string(s.values), 14, true) + "\n";
 
-  if (limit != 0 && !outcome.first.empty()) {
+  // The list is `shown` long whatever part of it the outcome holds: the
+  // caller lists the rest after this text.
+  const uint64_t shown = limit < outcome.differing ? limit : outcome.differing;
+  if (shown != 0) {
     text += "\n";
-    text += outcome.first.size() == outcome.differing
+    text += shown == outcome.differing
                 ? (outcome.differing == 1 ? std::string("the differing input:\n")
                                           : "all " + std::to_string(outcome.differing) + " differing inputs:\n")
-                : "the first " + std::to_string(outcome.first.size()) + " of " + std::to_string(outcome.differing) +
+                : "the first " + std::to_string(shown) + " of " + std::to_string(outcome.differing) +
                       " differing inputs:\n";
     text += DifferenceHead();
     for (const Difference& d : outcome.first) text += DifferenceRow(d, types);

@@ -35,7 +35,9 @@ struct BodyTypes {
   ResultType b;
   ResultType distance;
 };
-// Everything after the header except the last line.
+// Everything after the header except the last line, and except the rows
+// of a list longer than the outcome holds (kHeldDifferences), which follow
+// it.
 std::string DiffBody(const DiffOutcome& outcome, const BodyTypes& types, uint64_t limit);
 
 // The list of differing inputs: its head line, and one row per input.

@@ -134,7 +134,22 @@ FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun
 FileCommandEnd RunFileCommand(const ReportCommand& command, const FileCommandRun& run) {
   std::vector<FingerprintFile> files;
   try {
-    for (const std::string& name : command.files) files.push_back(ReadFingerprintFile(ReadFingerprintFileText(name), name));
+    // Every file is read before any is taken apart, so that the total is
+    // refused before the memory of the files taken apart (a few times their
+    // text) is spent: each file alone is bounded, their number is not.
+    std::vector<std::string> texts;
+    size_t total = 0;
+    for (const std::string& name : command.files) {
+      texts.push_back(ReadFingerprintFileText(name));
+      total += texts.back().size();
+      if (total > kMaxReportBytes)
+        return {kExitUsage, name + ": the files up to this one are more than " + std::to_string(kMaxReportBytes >> 20) +
+                                " MiB together, more than report reads"};
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+      files.push_back(ReadFingerprintFile(texts[i], command.files[i]));
+      std::string().swap(texts[i]);
+    }
     return Deliver(ReportPage(files, command.files), command.output, run);
   } catch (const RefusedFile& refused) {
     return {kExitUsage, refused.what()};

@@ -28,6 +28,7 @@
 #include "profile/build_identity.h"
 #include "profile/build_profile.h"
 #include "routes/route_registry.h"
+#include "walk/work_pool.h"
 
 namespace velmora::locate {
 namespace {
@@ -106,6 +107,9 @@ class Tool {
       return std::visit([this](const auto& c) { return Do(c); }, command);
     } catch (const FileError& error) {
       return Fail(kExitOutput, error.what());
+    } catch (const NoWorkerThread& error) {
+      // A process limit, not this command's fault; but no walk either.
+      return Fail(kExitUsage, error.what());
     }
   }
 
@@ -190,10 +194,36 @@ class Tool {
     const int status = outcome.differing == 0 ? kExitSame : kExitDiffer;
     if (tsvOut) return Finish(status);
     const BodyTypes types{ResultTypeOf(diff.a.kind), ResultTypeOf(diff.b.kind), job.distanceType};
-    if (diff.json)
-      out_ << DiffJson(diff, processor, scopeName, outcome, types);
-    else
-      out_ << DiffBody(outcome, types, diff.limit) << "\n" << LastLine(outcome.differing, outcome.values);
+    // The list's rows past those the outcome holds are walked again and
+    // written as they come, between what the outcome's totals make and the
+    // end of the document: the same bytes, in memory that does not grow
+    // with the list.
+    const uint64_t shown = diff.limit < outcome.differing ? diff.limit : outcome.differing;
+    std::string text = diff.json ? DiffJson(diff, processor, scopeName, outcome, types) : DiffBody(outcome, types, diff.limit);
+    std::string end;
+    if (!diff.json) {
+      end = "\n";
+      end += LastLine(outcome.differing, outcome.values);
+    } else if (outcome.first.size() < shown) {
+      // "]}" and the line end.
+      end.assign(text.end() - 3, text.end());
+      text.erase(text.end() - 3, text.end());
+    }
+    out_ << text;
+    if (outcome.first.size() < shown) {
+      EngineRun run;
+      run.workers = diff.workers;
+      run.shouldStop = [this] { return stopper_.ShouldStop(); };
+      const bool listed = StreamDifferences(job, outcome.first.back(), shown - outcome.first.size(), run,
+                                            [&](const Difference& d) {
+                                              if (diff.json)
+                                                out_ << ',' << DifferenceJson(d, types);
+                                              else
+                                                out_ << DifferenceRow(d, types);
+                                            });
+      if (!listed) return Stopped("while listing the differing inputs; the list on standard output is cut off");
+    }
+    out_ << end;
     return Finish(status);
   }
 

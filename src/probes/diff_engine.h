@@ -57,11 +57,16 @@ struct DiffOutcome {
   uint64_t differing = 0;
   Histogram histogram;
   std::vector<SliceCount> slices;  // the slices where some input differs, walk order
-  std::vector<Difference> first;   // the first `limit` differing inputs, walk order
+  std::vector<Difference> first;   // the first min(limit, kHeldDifferences) differing inputs, walk order
 };
 
+// The most differing inputs a diff holds for each job's list (DiffOutcome::
+// first), however large its limit: a slice that waits for its merge holds
+// no more either. A longer list goes on with StreamDifferences.
+inline constexpr uint64_t kHeldDifferences = 2048;
+
 struct DiffRun : EngineRun {
-  uint64_t limit = 20;                    // per job
+  uint64_t limit = 20;                    // per job; at most kHeldDifferences of them held
   DifferenceSink* differences = nullptr;  // every difference of all jobs, walk order
 };
 
@@ -71,6 +76,14 @@ struct DiffResult {
 };
 
 DiffResult RunDiffs(std::span<const DiffJob> jobs, const DiffRun& run);
+
+// The differing inputs of `job` that come after `after` (one of them) in
+// walk order, handed to `row` on the calling thread, in walk order, until
+// `count` of them or the end of the walk: a list longer than RunDiffs holds,
+// walked again from where its held part ends. What waits for `row` is a few
+// runs of batches per worker, whatever `count` is. False when stopped.
+bool StreamDifferences(const DiffJob& job, const Difference& after, uint64_t count, const EngineRun& run,
+                       const std::function<void(const Difference&)>& row);
 
 // The number of values velmora's walk of the range visits (M).
 uint64_t ValuesWalked(const CheckRange& range);

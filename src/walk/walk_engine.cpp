@@ -66,6 +66,8 @@ bool RunWalk(std::span<const WalkJob> jobs, std::span<const WalkItem> items, Wal
     return all;
   };
   work.merge = [&](size_t i) { consumer.Merge(i); };
+  work.window = run.window;
+  work.satisfied = run.satisfied;
   work.shouldStop = run.shouldStop;
   work.progress = run.progress;
   return RunPool(work) == PoolEnd::kDone;

@@ -161,6 +161,11 @@ struct WalkRun {
   // Costliest first (the default) or in walk order: a consumer that times
   // its items wants them one after another as listed.
   bool longestFirst = true;
+  // With longestFirst false: items that wait for their merge are at most
+  // this many (PoolWork::window); 0: any number.
+  size_t window = 0;
+  // After every merge: the rest is not wanted (PoolWork::satisfied).
+  std::function<bool()> satisfied;
   std::function<bool()> shouldStop;
   std::function<void(const ProgressCount&)> progress;
 };

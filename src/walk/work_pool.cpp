@@ -30,11 +30,15 @@ class Pool {
     std::vector<std::thread> threads;
     threads.reserve(wanted);
     try {
-      for (size_t w = 0; w < wanted; ++w) threads.emplace_back([this, w] { Work(static_cast<unsigned>(w)); });
-    } catch (const std::system_error&) {
+      for (size_t w = 0; w < wanted; ++w) {
+        std::function<void()> body = [this, w] { Work(static_cast<unsigned>(w)); };
+        threads.push_back(work_.startThread ? work_.startThread(std::move(body)) : std::thread(std::move(body)));
+      }
+    } catch (const std::system_error& error) {
       // Fewer threads than asked for (a process limit): the ones that started
-      // do all the work. None at all is an error.
-      if (threads.empty()) throw;
+      // do all the work. None at all is no run; the caller says so in a line
+      // instead of the abort an escaping system_error would be.
+      if (threads.empty()) throw NoWorkerThread("cannot start a worker thread: " + error.code().message());
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -50,10 +54,16 @@ class Pool {
       stop_.store(true);
     }
     stop_.store(true);  // no-op when all is done; otherwise the workers leave
+    {
+      // Under the lock: a worker between its test for room and its wait
+      // would otherwise miss this wake-up.
+      std::lock_guard<std::mutex> lock(mutex_);
+    }
+    room_.notify_all();
     for (std::thread& t : threads) t.join();
     if (workError_) std::rethrow_exception(workError_);
     if (mergeError) std::rethrow_exception(mergeError);
-    if (merged_ != work_.items) return PoolEnd::kStopped;
+    if (merged_ != work_.items && !satisfied_) return PoolEnd::kStopped;
     if (work_.progress) work_.progress({work_.totalValues, work_.totalValues, work_.totalWork, work_.totalWork});
     return PoolEnd::kDone;
   }
@@ -77,6 +87,7 @@ class Pool {
       if (stop_.load(std::memory_order_relaxed)) break;
       const size_t next = next_.fetch_add(1);
       if (next >= work_.items) break;
+      if (work_.window != 0 && !WaitForRoom(next)) break;
       const size_t item = handOut_[next];
       bool done = false;
       try {
@@ -103,6 +114,13 @@ class Pool {
     changed_.notify_one();
   }
 
+  // Whether item `next` may start: false when the run stopped meanwhile.
+  bool WaitForRoom(size_t next) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return stop_.load() || next < merged_.load() + work_.window; });
+    return !stop_.load();
+  }
+
   void MergeInOrder() {
     const auto tick = std::chrono::milliseconds(work_.tickMilliseconds);
     auto nextTick = std::chrono::steady_clock::now() + tick;
@@ -118,9 +136,17 @@ class Pool {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       while (merged_ < work_.items && finished_[merged_] && !stop_.load()) {
-        const size_t item = merged_++;
+        const size_t item = merged_.load();
         lock.unlock();
         work_.merge(item);
+        lock.lock();
+        merged_.store(item + 1);
+        if (work_.window != 0) room_.notify_all();
+        if (work_.satisfied && work_.satisfied()) {
+          satisfied_ = true;
+          return;
+        }
+        lock.unlock();
         tickIfDue();
         lock.lock();
       }
@@ -143,7 +169,11 @@ class Pool {
   std::vector<size_t> handOut_;  // the items in the order the workers take them
   std::vector<WorkerProgress> progress_;  // by worker
   size_t running_ = 0;          // workers not yet left, under mutex_
-  size_t merged_ = 0;           // touched by the calling thread only
+  // Raised by the calling thread only, under mutex_; read by workers that
+  // wait for room.
+  std::atomic<size_t> merged_{0};
+  bool satisfied_ = false;       // the calling thread's
+  std::condition_variable room_;  // merged_ rose, or the run stopped
   std::exception_ptr workError_;
 };
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "walk/progress_count.h"
@@ -66,6 +68,25 @@ struct PoolWork {
   uint64_t totalValues = 0;
   uint64_t totalWork = 0;
   unsigned tickMilliseconds = 100;
+  // Hand-out in item order only (no weights): a worker starts an item only
+  // while it is fewer than `window` items past the last one merged, so that
+  // what finished items hold until their merge is bounded by `window` items'
+  // worth, however far one slow item falls behind. 0: no such bound.
+  size_t window = 0;
+  // On the calling thread after every merge: true when the items after it
+  // are not wanted (a list that has all its rows). The run then ends as
+  // done, the rest unmerged.
+  std::function<bool()> satisfied;
+  // Starts one worker thread; throws std::system_error when the system
+  // refuses it. Empty: std::thread. Tests refuse threads through it.
+  std::function<std::thread(std::function<void()>)> startThread;
+};
+
+// Not even one worker thread could be started (a process limit, RLIMIT_NPROC
+// on Linux): "cannot start a worker thread: Resource temporarily unavailable".
+class NoWorkerThread : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // The workers a run starts: as asked, at least one, at most one per item.
@@ -77,7 +98,10 @@ enum class PoolEnd { kDone, kStopped };
 // every worker has left (kStopped: the items merged so far are a prefix, the
 // rest is discarded). An exception from `run` stops the others and is thrown
 // again here, after every thread has been joined; so is one from `merge`.
-// Throws std::system_error when not even one worker thread can be started.
+// Fewer threads than asked for (the system refused the rest) do all the
+// work: the merge is in item order whoever walks an item, so the outcome is
+// the same and only slower. Throws NoWorkerThread, before anything is run or
+// merged, when not even one can be started.
 PoolEnd RunPool(const PoolWork& work);
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
-// The closing read: one line, however it ends, and never past its end.
+// The closing read: one line, however it ends, and never past its end; an
+// input that never ends a line (/dev/zero) still ends it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +21,7 @@ struct ReadCase {
 };
 
 TEST(ClosingRead, EndsAtTheFirstLineEndOrTheEndOfInput) {
-  const std::string longLine(100000, 'x');
+  const std::string longLine(60000, 'x');
   const ReadCase cases[] = {
       {"empty line", "\nnext", "next"},
       {"line of text", "some words\nnext", "next"},
@@ -47,6 +48,29 @@ TEST(ClosingRead, CrLfEndsTheReadWithoutReadingTheNextLine) {
   ReadClosingLine(FakeReadByte);
   EXPECT_GE(g_at, 6u);  // through the CR
   EXPECT_LE(g_at, 7u);  // at most through the LF
+}
+
+// Standard input that never ends and never holds a line end: every byte of
+// it `byte`. It runs dry only after far more than any typed line, so that a
+// read that waits for a line end shows as a failure instead of a hang.
+constexpr size_t kEndlessDry = size_t{64} << 20;
+unsigned char g_endlessByte = 0;
+size_t g_endlessRead = 0;
+int EndlessReadByte() {
+  if (g_endlessRead >= kEndlessDry) return -1;
+  ++g_endlessRead;
+  return g_endlessByte;
+}
+
+TEST(ClosingRead, EndsOnAnEndlessInputWithoutALineEnd) {
+  for (const unsigned char byte : {'\0', 'x', '\xFF'}) {
+    g_endlessByte = byte;
+    g_endlessRead = 0;
+    ReadClosingLine(EndlessReadByte);
+    EXPECT_LT(g_endlessRead, kEndlessDry) << "byte " << int{byte} << ": read until the input ran dry";
+    // Far below a second of reads one byte at a time.
+    EXPECT_LE(g_endlessRead, size_t{1} << 20) << "byte " << int{byte};
+  }
 }
 
 }  // namespace

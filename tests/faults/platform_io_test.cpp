@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +94,36 @@ TEST(PlatformInput, EndOfInputEndsTheClosingRead) {
     ReadClosingLine(platform::ReadStdinByte);
   }
   EXPECT_EQ(Pending(input.read), 0u);
+}
+
+// `velmora < /dev/zero`: bytes for ever, none of them a line end. The read
+// runs in a child, so that a read that never ends is killed and reported
+// instead of hanging the test.
+TEST(PlatformInput, EndlessInputEndsTheClosingRead) {
+  const int zero = open("/dev/zero", O_RDONLY);
+  ASSERT_GE(zero, 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(zero, STDIN_FILENO);
+    ReadClosingLine(platform::ReadStdinByte);
+    _exit(0);
+  }
+  close(zero);
+  int status = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 100 && !ended; ++waited) {
+    if (waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "the read of /dev/zero was still going after 5 s";
 }
 
 // A non-blocking input that has nothing yet is not at its end: the read

@@ -69,6 +69,29 @@ TEST(FingerprintTool, AFileThatCannotBeReadIsRefused) {
   EXPECT_EQ(run.err, "velmora-locate: " + missing + ": cannot open: No such file or directory\n");
 }
 
+// Each file is bounded, but a report of many is bounded too: files of the
+// largest size one may have, more of them than the total allows, are
+// refused before any is taken apart (these are not even fingerprints).
+TEST(FingerprintTool, AReportReadsABoundedTotal) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora_report_total";
+  std::filesystem::create_directories(folder);
+  const std::string largest(kMaxFingerprintFileBytes, '#');
+  std::vector<std::string> args{"report"};
+  const size_t files = kMaxReportBytes / kMaxFingerprintFileBytes + 1;
+  for (size_t i = 0; i < files; ++i) {
+    const std::string name = (folder / ("f" + std::to_string(i) + ".txt")).string();
+    std::ofstream(name, std::ios::binary) << largest;
+    args.push_back(name);
+  }
+  args.insert(args.end(), {"-o", (folder / "r.html").string()});
+  const ToolRun run = RunTool(args);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.err, "velmora-locate: " + args[files] + ": the files up to this one are more than " +
+                         std::to_string(kMaxReportBytes >> 20) + " MiB together, more than report reads\n");
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(FingerprintTool, AStoppedFingerprintWritesNothing) {
   struct Case {
     StopReason reason;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,6 +129,47 @@ TEST(DiffEngine, AScopeWalksOnlyItsSliceOrBatch) {
     ASSERT_TRUE(result.complete);
     ExpectOutcome(result.outcomes[0], expected, 1000);
     EXPECT_EQ(lastTotal, c.values);
+  }
+}
+
+// A list longer than the engine holds: the held part, then the rest walked
+// again from its last input, make the plain loop's list, for any number of
+// workers, across slices and batches, and within a scope.
+TEST(DiffEngine, AListLongerThanItHoldsGoesOnWhereItsHeldPartEnds) {
+  // Slices of 100000 values (49 batches, the last one short), a short last
+  // exponent: a few thousand differences in a slice.
+  constexpr CheckRange range{120, 122, 1, 100000, 50003};
+  struct Case {
+    const char* name;
+    std::optional<DiffScope> scope;
+    std::function<bool(uint32_t)> keep;
+  };
+  const Case cases[] = {
+      {"whole range", std::nullopt, {}},
+      {"slice 121 -", DiffScope{121, 1, std::nullopt}, [](uint32_t x) { return (x >> 23) == 0x100 + 121; }},
+  };
+  for (const Case& c : cases) {
+    const Expected expected = ExpectedFor(range, c.keep);
+    ASSERT_GT(expected.all.size(), kHeldDifferences + 100) << c.name;
+    const uint64_t all = expected.all.size();
+    for (const uint64_t limit : {kHeldDifferences + 1, all - 7, all, all + 1000, uint64_t{1} << 40}) {
+      for (const unsigned workers : {1u, 3u, 8u}) {
+        SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit) + ", " + std::to_string(workers) +
+                     " workers");
+        const DiffJob job{range, IdentityFormula, PerturbingFormula, ResultType::kSingle, c.scope};
+        DiffRun run;
+        run.workers = workers;
+        run.limit = limit;
+        const DiffResult result = RunDiffs({&job, 1}, run);
+        ASSERT_TRUE(result.complete);
+        std::vector<Difference> listed = result.outcomes[0].first;
+        ASSERT_EQ(listed.size(), kHeldDifferences);
+        const uint64_t shown = limit < all ? limit : all;
+        EXPECT_TRUE(StreamDifferences(job, listed.back(), shown - listed.size(), run,
+                                      [&](const Difference& d) { listed.push_back(d); }));
+        EXPECT_EQ(listed, std::vector<Difference>(expected.all.begin(), expected.all.begin() + shown));
+      }
+    }
   }
 }
 

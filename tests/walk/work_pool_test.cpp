@@ -2,7 +2,12 @@
 // workers run under.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "walk/check_words.h"
@@ -31,6 +36,78 @@ TEST(WorkPool, AWorkersExceptionStopsTheRestAndReachesTheCaller) {
   // Whatever was merged is a prefix that stops before the failed item.
   ASSERT_LE(merged.size(), 50u);
   for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i], i);
+}
+
+// A process limit (RLIMIT_NPROC) refuses threads past some number: the
+// starter below refuses every thread from the `refusedFrom`-th on, as
+// std::thread does then.
+TEST(WorkPool, ThreadsTheSystemRefuses) {
+  struct Case {
+    unsigned workers;
+    unsigned refusedFrom;
+    bool done;  // false: NoWorkerThread, nothing merged
+  };
+  const Case cases[] = {{4, 0, false}, {1, 0, false}, {4, 1, true}, {4, 3, true}};
+  for (const Case& c : cases) {
+    std::vector<size_t> merged;
+    unsigned asked = 0;
+    PoolWork work;
+    work.items = 100;
+    work.workers = c.workers;
+    work.run = [](size_t, const PoolWorker&) { return true; };
+    work.merge = [&](size_t item) { merged.push_back(item); };
+    work.startThread = [&](std::function<void()> body) {
+      if (asked++ >= c.refusedFrom) throw std::system_error(EAGAIN, std::generic_category());
+      return std::thread(std::move(body));
+    };
+    const std::string name = std::to_string(c.workers) + " workers, refused from " + std::to_string(c.refusedFrom);
+    if (c.done) {
+      // The workers that started do all the work, merged as always.
+      EXPECT_EQ(RunPool(work), PoolEnd::kDone) << name;
+      ASSERT_EQ(merged.size(), 100u) << name;
+      for (size_t i = 0; i < merged.size(); ++i) EXPECT_EQ(merged[i], i) << name;
+    } else {
+      try {
+        RunPool(work);
+        ADD_FAILURE() << name << ": no exception";
+      } catch (const NoWorkerThread& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot start a worker thread: " + std::generic_category().message(EAGAIN))
+            << name;
+      } catch (...) {
+        ADD_FAILURE() << name << ": another exception than NoWorkerThread";
+      }
+      EXPECT_TRUE(merged.empty()) << name;
+    }
+  }
+}
+
+// A window bounds what waits for its merge: with the first item slow, the
+// others may run only `window` items ahead of the merge, not to the end.
+// And a merge that has what it wants ends the run as done.
+TEST(WorkPool, AWindowKeepsTheWorkersNearTheMergeAndEnoughEndsTheRun) {
+  std::atomic<size_t> merged{0};
+  std::atomic<size_t> furthest{0};  // the most an item started past the merge
+  PoolWork work;
+  work.items = 60;
+  work.workers = 4;
+  work.window = 5;
+  work.run = [&](size_t item, const PoolWorker&) {
+    const size_t ahead = item - merged.load();
+    for (size_t seen = furthest.load(); ahead > seen && !furthest.compare_exchange_weak(seen, ahead);) {
+    }
+    if (item % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return true;
+  };
+  work.merge = [&](size_t) { merged.fetch_add(1); };
+  EXPECT_EQ(RunPool(work), PoolEnd::kDone);
+  EXPECT_EQ(merged.load(), 60u);
+  EXPECT_LT(furthest.load(), 5u);
+
+  merged = 0;
+  work.satisfied = [&] { return merged.load() == 25; };
+  EXPECT_EQ(RunPool(work), PoolEnd::kDone);
+  EXPECT_EQ(merged.load(), 25u);
 }
 
 #if defined(VELMORA_TARGET_AARCH64)
