@@ -15,22 +15,24 @@ stamp() { echo "== $(( $(date +%s) - started ))s: $*"; }
 # processes it ran (the shell's children, as `times` counts them once they
 # have been waited for), printed as a table at the end and kept in
 # build/times.tsv.
-# `times` in a pipeline would count the pipeline's own subshell: it writes
-# to a file instead.
+# `times` in a pipeline or a $(...) would count that subshell's children,
+# none: it writes to a file, and the sum lands in $cpu_now.
 times_file=$(mktemp)
 trap 'rm -f "$times_file"' EXIT
+cpu_now=0
 children_cpu() {
   times >"$times_file"
-  awk 'NR == 2 { split($0, f, /[ms ]+/); print f[1] * 60 + f[2] + f[3] * 60 + f[4] }' "$times_file"
+  cpu_now=$(awk 'NR == 2 { split($0, f, /[ms ]+/); print f[1] * 60 + f[2] + f[3] * 60 + f[4] }' "$times_file")
 }
 timings=$'step\twall s\tCPU s'
 step_wall=0
 step_cpu=0
-begin_step() { step_wall=$(date +%s.%N); step_cpu=$(children_cpu); }
+begin_step() { step_wall=$(date +%s.%N); children_cpu; step_cpu=$cpu_now; }
 end_step() {
   local wall cpu
+  children_cpu
   wall=$(awk -v a="$step_wall" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
-  cpu=$(awk -v a="$step_cpu" -v b="$(children_cpu)" 'BEGIN { printf "%.0f", b - a }')
+  cpu=$(awk -v a="$step_cpu" -v b="$cpu_now" 'BEGIN { printf "%.0f", b - a }')
   timings+=$'\n'"$1"$'\t'"$wall"$'\t'"$cpu"
 }
 
@@ -106,7 +108,8 @@ begin_step
 ctest --preset x64-all -L full -LE qemu -j 16 --timeout 4800 --output-on-failure || failed=1
 end_step "whole-range tests (x64-all, label full)"
 
-timings+=$'\n'"total"$'\t'"$(( $(date +%s) - started ))"$'\t'"$(children_cpu | awk '{ printf "%.0f", $1 }')"
+children_cpu
+timings+=$'\n'"total"$'\t'"$(( $(date +%s) - started ))"$'\t'"$(printf '%.0f' "$cpu_now")"
 printf '%s\n' "$timings" > build/times.tsv
 stamp "done; where the time went (build/times.tsv):"
 awk -F '\t' '{ printf "%-44s %8s %8s\n", $1, $2, $3 }' build/times.tsv
