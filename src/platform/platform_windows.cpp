@@ -321,7 +321,7 @@ bool OutputFile::Open(const std::string& path) {
       // A symbolic link: the file it leads to is the one replaced.
       char resolved[32768];
       const DWORD n = GetFinalPathNameByHandleA(existing, resolved, sizeof resolved, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-      if (n > 0 && n < sizeof final) target_.assign(resolved, n);
+      if (n > 0 && n < sizeof resolved) target_.assign(resolved, n);
       // "\\?\C:\..." as the system gives it: the ANSI calls below take
       // the plain drive form.
       if (target_.starts_with("\\\\?\\") && target_.size() > 6 && target_[5] == ':') target_.erase(0, 4);
