@@ -3,12 +3,12 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "locate/diff_report.h"
 #include "probes/fingerprint_engine.h"
 #include "formats/fingerprint_file.h"
+#include "formats/output_target.h"
 #include "locate/locate_tool.h"
 #include "locate/narrow_report.h"
 #include "locate/processor_identity.h"
@@ -31,19 +31,16 @@ FingerprintHeader HeaderFor(Profile profile, const std::string& commandLine) {
   return {ToolBuildText(), profile, ProcessorLine(ThisProcessor()), platform::RunningSystem(), UtcNow(), commandLine};
 }
 
-// To -o FILE, or to standard output. The whole text is made before anything
-// is written, so a stopped run leaves no half file behind.
-FileCommandEnd Deliver(const std::string& text, const std::optional<std::string>& output, const FileCommandRun& run) {
-  if (output) {
-    std::ofstream file(*output, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file) return {kExitOutput, "cannot write " + *output};
-    return {kExitSame, {}};
+// The whole text is made before anything is written, so a stopped run
+// leaves no half file behind, and the target opened before the work, so
+// that one which cannot be written is refused before it (UnwritableTarget).
+FileCommandEnd Deliver(const std::string& text, OutputTarget& target) {
+  try {
+    target.Write(text);
+    target.Commit();
+  } catch (const FileError& error) {
+    return {kExitOutput, error.what()};
   }
-  run.out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  run.out.flush();
-  if (!run.out) return {kExitOutput, "cannot write to standard output"};
   return {kExitSame, {}};
 }
 
@@ -54,6 +51,7 @@ FingerprintJob JobFor(TDeterministicCheckKind kind, Profile profile) {
 }  // namespace
 
 FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileCommandRun& run) {
+  OutputTarget target(command.output.value_or("-"), run.out);
   FingerprintFile file;
   file.header = HeaderFor(command.profile, command.commandLine);
   if (command.slice) {
@@ -64,7 +62,7 @@ FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileComma
     file.route = std::string(RouteFor(slice.kind, command.profile)->name);
     file.sliceDigest = digests.slice;
     file.batches = digests.batches;
-    return Deliver(FingerprintFileText(file), command.output, run);
+    return Deliver(FingerprintFileText(file), target);
   }
 
   for (TDeterministicCheckKind kind : command.leftOut) run.err << LeftOutLine(kind, *RouteFor(kind, command.profile));
@@ -81,7 +79,8 @@ FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileComma
   progress.Clear();
   // The caller tells an interrupt from a closed output.
   if (!result.complete)
-    return {kExitInterrupted, "before the end" + (command.output ? "; " + *command.output + " was not written" : std::string())};
+    return {kExitInterrupted,
+            "before the end" + (target.IsStream() ? std::string() : "; " + target.Name() + " was not written")};
 
   file.level = FingerprintLevel::kSlices;
   for (size_t i = 0; i < command.kinds.size(); ++i) {
@@ -92,10 +91,11 @@ FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileComma
     for (const SliceDigest& s : result.kinds[i].slices) kind.slices.push_back(s.digest);
     file.kinds.push_back(std::move(kind));
   }
-  return Deliver(FingerprintFileText(file), command.output, run);
+  return Deliver(FingerprintFileText(file), target);
 }
 
 FileCommandEnd RunFileCommand(const DumpCommand& command, const FileCommandRun& run) {
+  OutputTarget target(command.output.value_or("-"), run.out);
   const SliceName& slice = command.batch.slice;
   const BatchValues values = DumpBatch(JobFor(slice.kind, command.profile), slice.exponent, slice.sign, command.batch.batch);
   FingerprintFile file;
@@ -106,7 +106,7 @@ FileCommandEnd RunFileCommand(const DumpCommand& command, const FileCommandRun& 
   file.route = std::string(RouteFor(slice.kind, command.profile)->name);
   file.inputs = values.inputs;
   file.results = values.results;
-  return Deliver(FingerprintFileText(file), command.output, run);
+  return Deliver(FingerprintFileText(file), target);
 }
 
 FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun& run) {
@@ -123,7 +123,8 @@ FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun
     const FingerprintFile b = ReadFingerprintFile(textB, command.b);
     const NarrowOptions options{command.each, command.json, textA == textB};
     const NarrowOutcome outcome = Narrow({a, command.a}, {b, command.b}, options);
-    const FileCommandEnd end = Deliver(outcome.text, std::nullopt, run);
+    OutputTarget out("-", run.out);
+    const FileCommandEnd end = Deliver(outcome.text, out);
     if (end.status != kExitSame) return end;
     return {outcome.differ ? kExitDiffer : kExitSame, {}};
   } catch (const RefusedFile& refused) {
@@ -132,6 +133,7 @@ FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun
 }
 
 FileCommandEnd RunFileCommand(const ReportCommand& command, const FileCommandRun& run) {
+  OutputTarget target(command.output, run.out);
   std::vector<FingerprintFile> files;
   try {
     // Every file is read before any is taken apart, so that the total is
@@ -150,7 +152,7 @@ FileCommandEnd RunFileCommand(const ReportCommand& command, const FileCommandRun
       files.push_back(ReadFingerprintFile(texts[i], command.files[i]));
       std::string().swap(texts[i]);
     }
-    return Deliver(ReportPage(files, command.files), command.output, run);
+    return Deliver(ReportPage(files, command.files), target);
   } catch (const RefusedFile& refused) {
     return {kExitUsage, refused.what()};
   }

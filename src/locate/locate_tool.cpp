@@ -15,6 +15,7 @@
 #include "locate/diff_report.h"
 #include "locate/diff_json.h"
 #include "formats/difference_file.h"
+#include "formats/output_target.h"
 #include "locate/help_text.h"
 #include "probes/kind_results.h"
 #include "locate/processor_identity.h"
@@ -105,6 +106,9 @@ class Tool {
     }
     try {
       return std::visit([this](const auto& c) { return Do(c); }, command);
+    } catch (const UnwritableTarget& error) {
+      // Before any work: a target that cannot be written is a bad argument.
+      return Fail(kExitUsage, error.what());
     } catch (const FileError& error) {
       return Fail(kExitOutput, error.what());
     } catch (const NoWorkerThread& error) {
@@ -155,13 +159,7 @@ class Tool {
     // be a header in the middle of a table.
     const bool tsvOut = diff.tsv && *diff.tsv == "-";
     std::unique_ptr<DifferenceFile> tsv;
-    if (diff.tsv) {
-      try {
-        tsv = tsvOut ? std::make_unique<DifferenceFile>(out_) : std::make_unique<DifferenceFile>(*diff.tsv);
-      } catch (const FileError& error) {
-        return Fail(tsvOut ? kExitOutput : kExitUsage, error.what());
-      }
-    }
+    if (diff.tsv) tsv = std::make_unique<DifferenceFile>(*diff.tsv, out_);
     std::optional<DiffScope> scope;
     std::string scopeName;
     if (diff.slice) {

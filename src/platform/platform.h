@@ -85,4 +85,75 @@ std::string RunningSystem();
 // when AT_HWCAP has HWCAP_CPUID. False on every x86 build, which reads CPUID.
 bool CpuIdRegistersReadable();
 
+// --- the files the tools write ----------------------------------------------
+
+// A file the user names for a tool to write, replaced only when it is whole.
+// Open makes a temporary file of a name no one can have planted (a unique
+// name, created exclusively) beside the file it will replace, Commit renames
+// it over that file once everything is on disk, and a write that fails, or
+// an OutputFile dropped before Commit, removes it and leaves the old file as
+// it was. A symlink is followed: its target is the file replaced, the link
+// stays. A device, a FIFO or a socket is written directly (a rename would
+// put a regular file in its place).
+//
+// On failure the functions return false, the system's reason in Error()
+// ("Is a directory", "No space left on device"); the caller names the file.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Found out before any work is done: a folder, a missing folder, a file or
+  // folder this user may not write are refused here.
+  bool Open(const std::string& path);
+  bool Write(const char* data, size_t n);
+  bool Commit();
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fail();
+  void Discard();
+
+  intptr_t handle_ = -1;
+  std::string target_;     // the file replaced: the path given, or where its symlinks lead
+  std::string temporary_;  // empty when the target is written directly
+  std::string error_;
+};
+
+// A file of the program's own in the system's temporary folder (TMPDIR; on
+// Windows TMP or TEMP): written, closed while it waits its turn (so that
+// parts waiting by the hundred hold no descriptor each), then read back
+// from its start. Its name is unique and created exclusively, so nothing
+// planted there is ever written or read; it is removed when dropped.
+class ScratchFile {
+ public:
+  ScratchFile() = default;
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // False with the reason in Error(); Folder() says where it was tried.
+  bool Create();
+  bool Write(const char* data, size_t n);
+  bool Close();
+  // After Close: the next Read starts at the first byte written.
+  bool OpenToRead();
+  // Up to n bytes; 0 at the end, -1 on an error.
+  long long Read(char* data, size_t n);
+  const std::string& Error() const { return error_; }
+
+  // Where scratch files are made.
+  static std::string Folder();
+
+ private:
+  bool Fail();
+
+  intptr_t handle_ = -1;
+  std::string path_;
+  uint64_t identity_[2] = {};  // what the name led to when made: a file put in its place is refused
+  std::string error_;
+};
+
 }  // namespace velmora::platform

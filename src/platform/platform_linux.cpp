@@ -1,12 +1,15 @@
 // Linux counterparts of the Windows calls the program was designed around.
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/auxv.h>
+#include <sys/random.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <time.h>
@@ -17,6 +20,7 @@
 #endif
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -215,6 +219,262 @@ bool CpuIdRegistersReadable() {
 #else
   return false;
 #endif
+}
+
+}  // namespace velmora::platform
+
+namespace velmora::platform {
+namespace {
+
+// Random letters and digits for a temporary file's name. Only the exclusive
+// create makes the name ours; randomness keeps others from taking every
+// name we would try in advance.
+std::string UniqueSuffix() {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t bits[2] = {};
+  if (getrandom(bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    bits[0] = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30);
+    bits[1] = (static_cast<uint64_t>(getpid()) << 32) ^ counter.fetch_add(1);
+  }
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string suffix;
+  for (int i = 0; i < 10; ++i) {
+    uint64_t& word = bits[i % 2];
+    suffix += kAlphabet[word % 62];
+    word /= 62;
+  }
+  return suffix;
+}
+
+// Tries this many names before giving up: a collision of 10 random
+// characters is someone planting names, not chance.
+constexpr int kNameAttempts = 64;
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows `path` through its symlinks to the file a write reaches, each
+// relative link read from its own folder, as the kernel does. `exists`
+// false: nothing is there yet (perhaps not even the folder).
+bool FollowLinks(std::string& path, struct stat& status, bool& exists) {
+  // The kernel's own bound on the links of one lookup.
+  for (int hops = 0; hops < 40; ++hops) {
+    if (lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) return false;
+      exists = false;
+      return true;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      exists = true;
+      return true;
+    }
+    char link[4096];
+    const ssize_t n = readlink(path.c_str(), link, sizeof link);
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) >= sizeof link) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string to(link, static_cast<size_t>(n));
+    path = to.starts_with('/') ? to : FolderOf(path) + "/" + to;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n != 0) {
+    const ssize_t written = write(fd, data, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (WouldBlock(errno) && WaitUntilReady(fd, POLLOUT)) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  handle_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool OutputFile::Fail() {
+  error_ = std::strerror(errno);
+  Discard();
+  return false;
+}
+
+bool OutputFile::Open(const std::string& path) {
+  Discard();
+  target_ = path;
+  struct stat status {};
+  bool exists = false;
+  if (!FollowLinks(target_, status, exists)) return Fail();
+  if (exists && S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return Fail();
+  }
+  if (exists && !S_ISREG(status.st_mode)) {
+    // A device, a FIFO (this waits for its reader, as a shell's > does), a
+    // socket: what the user means is the bytes going into it.
+    const int fd = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Fail();
+    handle_ = fd;
+    return true;
+  }
+  // The rename would replace a file this user may not write: refused as an
+  // open of it would be.
+  if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail();
+
+  // Beside the target, so that the rename stays in one file system. The
+  // name is cut short so that the suffix still fits in a name's 255 bytes.
+  const std::string folder = FolderOf(target_);
+  std::string name = target_.substr(target_.rfind('/') + 1);
+  if (name.size() > 200) name.resize(200);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate = folder + "/" + name + ".incomplete-" + UniqueSuffix();
+    // O_EXCL with O_NOFOLLOW: a name someone planted, file or symlink, is
+    // never opened.
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return Fail();
+    handle_ = fd;
+    temporary_ = candidate;
+    if (exists) {
+      // The replaced file's owner and mode, so that a file the user had kept
+      // private does not come back readable to others.
+      // Only root may give a file away; anyone else's stays the writer's
+      // own, as any file it makes.
+      if (fchown(fd, status.st_uid, status.st_gid) != 0) errno = 0;
+      if (fchmod(fd, status.st_mode & 07777) != 0) errno = 0;
+    }
+    return true;
+  }
+  errno = EEXIST;
+  return Fail();
+}
+
+bool OutputFile::Write(const char* data, size_t n) {
+  if (handle_ < 0) {
+    if (error_.empty()) error_ = std::strerror(EBADF);
+    return false;
+  }
+  if (!WriteAll(static_cast<int>(handle_), data, n)) return Fail();
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (handle_ < 0) {
+    if (error_.empty()) error_ = std::strerror(EBADF);
+    return false;
+  }
+  const int fd = static_cast<int>(handle_);
+  if (temporary_.empty()) {
+    handle_ = -1;
+    if (close(fd) != 0 && errno != EINTR) return Fail();
+    return true;
+  }
+  // A file system that reports a full disk only when the data reaches it
+  // (NFS, a delayed allocation) says so here, while the old file still
+  // stands. EINVAL: a file system that has nothing to flush.
+  if (fsync(fd) != 0 && errno != EINVAL) return Fail();
+  handle_ = -1;
+  if (close(fd) != 0 && errno != EINTR) return Fail();
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) return Fail();
+  temporary_.clear();
+  return true;
+}
+
+ScratchFile::~ScratchFile() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  if (!path_.empty()) unlink(path_.c_str());
+}
+
+std::string ScratchFile::Folder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
+}
+
+bool ScratchFile::Fail() {
+  error_ = std::strerror(errno);
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  handle_ = -1;
+  return false;
+}
+
+bool ScratchFile::Create() {
+  const std::string folder = Folder();
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate = folder + "/velmora-" + UniqueSuffix();
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return Fail();
+    handle_ = fd;
+    path_ = candidate;
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return Fail();
+    identity_[0] = static_cast<uint64_t>(status.st_dev);
+    identity_[1] = static_cast<uint64_t>(status.st_ino);
+    return true;
+  }
+  errno = EEXIST;
+  return Fail();
+}
+
+bool ScratchFile::Write(const char* data, size_t n) {
+  if (handle_ < 0) return false;
+  return WriteAll(static_cast<int>(handle_), data, n) || Fail();
+}
+
+bool ScratchFile::Close() {
+  if (handle_ < 0) return false;
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  return close(fd) == 0 || errno == EINTR || Fail();
+}
+
+bool ScratchFile::OpenToRead() {
+  if (path_.empty()) return false;
+  const int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Fail();
+  handle_ = fd;
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return Fail();
+  if (static_cast<uint64_t>(status.st_dev) != identity_[0] || static_cast<uint64_t>(status.st_ino) != identity_[1]) {
+    errno = ESTALE;  // someone else's file under our name
+    return Fail();
+  }
+  return true;
+}
+
+long long ScratchFile::Read(char* data, size_t n) {
+  if (handle_ < 0) return -1;
+  for (;;) {
+    const ssize_t got = read(static_cast<int>(handle_), data, n);
+    if (got >= 0) return got;
+    if (errno != EINTR) {
+      Fail();
+      return -1;
+    }
+  }
 }
 
 }  // namespace velmora::platform

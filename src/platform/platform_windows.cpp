@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -219,5 +220,245 @@ std::string RunningSystem() {
 
 // Windows builds are x86 and read CPUID.
 bool CpuIdRegistersReadable() { return false; }
+
+}  // namespace velmora::platform
+
+namespace velmora::platform {
+namespace {
+
+std::string SystemText(DWORD error) {
+  char text[512];
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                      text, sizeof text, nullptr);
+  if (length == 0) return "system error " + std::to_string(error);
+  DWORD end = length;
+  while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ' || text[end - 1] == '.'))
+    --end;
+  return std::string(text, end);
+}
+
+// Letters and digits for a temporary file's name. Only CREATE_NEW makes the
+// name ours; the mix keeps two runs, and others, from meeting on one.
+std::string UniqueSuffix() {
+  static std::atomic<uint64_t> counter{0};
+  LARGE_INTEGER ticks{};
+  QueryPerformanceCounter(&ticks);
+  uint64_t bits = static_cast<uint64_t>(ticks.QuadPart) ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 40) ^
+                  (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  // splitmix64's finaliser: neighbouring ticks give unrelated names.
+  bits ^= bits >> 30;
+  bits *= 0xBF58476D1CE4E5B9ull;
+  bits ^= bits >> 27;
+  bits *= 0x94D049BB133111EBull;
+  bits ^= bits >> 31;
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";  // names ignore case
+  std::string suffix;
+  for (int i = 0; i < 10; ++i) {
+    suffix += kAlphabet[bits % 36];
+    bits /= 36;
+  }
+  return suffix;
+}
+
+constexpr int kNameAttempts = 64;
+
+bool Exists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+bool WriteAll(HANDLE handle, const char* data, size_t n) {
+  while (n != 0) {
+    const DWORD chunk = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+    DWORD written = 0;
+    if (!WriteFile(handle, data, chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    data += written;
+    n -= written;
+  }
+  return true;
+}
+
+HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() {
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  handle_ = -1;
+  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool OutputFile::Fail() {
+  error_ = SystemText(GetLastError());
+  Discard();
+  return false;
+}
+
+bool OutputFile::Open(const std::string& path) {
+  Discard();
+  target_ = path;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    error_ = std::strerror(EISDIR);  // the words of the Linux build
+    return false;
+  }
+  // Opening what is there tells a device (NUL, CON, a named pipe) from a
+  // file, and a file this user may not write from one it may: without
+  // truncating it.
+  const HANDLE existing = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return Fail();
+  } else if (GetFileType(existing) != FILE_TYPE_DISK) {
+    handle_ = reinterpret_cast<intptr_t>(existing);
+    return true;
+  } else {
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      // A symbolic link: the file it leads to is the one replaced.
+      char resolved[32768];
+      const DWORD n = GetFinalPathNameByHandleA(existing, resolved, sizeof resolved, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      if (n > 0 && n < sizeof resolved) target_.assign(resolved, n);
+      // "\\?\C:\..." as the system gives it: the ANSI calls below take
+      // the plain drive form.
+      if (target_.starts_with("\\\\?\\") && target_.size() > 6 && target_[5] == ':') target_.erase(0, 4);
+    }
+    CloseHandle(existing);
+  }
+
+  // Beside the target, so that the move stays on one volume.
+  const size_t separator = target_.find_last_of("\\/:");
+  const std::string folder = separator == std::string::npos ? std::string() : target_.substr(0, separator + 1);
+  std::string name = separator == std::string::npos ? target_ : target_.substr(separator + 1);
+  if (name.size() > 200) name.resize(200);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate = folder + name + ".incomplete-" + UniqueSuffix();
+    // CREATE_NEW: a name someone planted is never opened.
+    const HANDLE created =
+        CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE && Exists(GetLastError())) continue;
+    if (created == INVALID_HANDLE_VALUE) return Fail();
+    handle_ = reinterpret_cast<intptr_t>(created);
+    temporary_ = candidate;
+    return true;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return Fail();
+}
+
+bool OutputFile::Write(const char* data, size_t n) {
+  if (handle_ == -1) {
+    if (error_.empty()) error_ = SystemText(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  return WriteAll(AsHandle(handle_), data, n) || Fail();
+}
+
+bool OutputFile::Commit() {
+  if (handle_ == -1) {
+    if (error_.empty()) error_ = SystemText(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  const HANDLE handle = AsHandle(handle_);
+  if (temporary_.empty()) {
+    handle_ = -1;
+    return CloseHandle(handle) || Fail();
+  }
+  // A full disk that shows only when the data reaches it says so here,
+  // while the old file still stands.
+  if (!FlushFileBuffers(handle)) return Fail();
+  handle_ = -1;
+  if (!CloseHandle(handle)) return Fail();
+  if (!MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Fail();
+  temporary_.clear();
+  return true;
+}
+
+ScratchFile::~ScratchFile() {
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  if (!path_.empty()) DeleteFileA(path_.c_str());
+}
+
+std::string ScratchFile::Folder() {
+  char folder[MAX_PATH + 1];
+  const DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n > MAX_PATH) return ".";
+  std::string text(folder, n);
+  // Said without its closing backslash, but for a drive's root ("C:\").
+  if (text.size() > 3 && (text.back() == '\\' || text.back() == '/')) text.pop_back();
+  return text;
+}
+
+bool ScratchFile::Fail() {
+  error_ = SystemText(GetLastError());
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  handle_ = -1;
+  return false;
+}
+
+bool ScratchFile::Create() {
+  const std::string folder = Folder();
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate = folder + "\\velmora-" + UniqueSuffix() + ".tmp";
+    const HANDLE created =
+        CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (created == INVALID_HANDLE_VALUE && Exists(GetLastError())) continue;
+    if (created == INVALID_HANDLE_VALUE) return Fail();
+    handle_ = reinterpret_cast<intptr_t>(created);
+    path_ = candidate;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(created, &info)) return Fail();
+    identity_[0] = info.dwVolumeSerialNumber;
+    identity_[1] = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return Fail();
+}
+
+bool ScratchFile::Write(const char* data, size_t n) {
+  if (handle_ == -1) return false;
+  return WriteAll(AsHandle(handle_), data, n) || Fail();
+}
+
+bool ScratchFile::Close() {
+  if (handle_ == -1) return false;
+  const HANDLE handle = AsHandle(handle_);
+  handle_ = -1;
+  return CloseHandle(handle) || Fail();
+}
+
+bool ScratchFile::OpenToRead() {
+  if (path_.empty()) return false;
+  // FILE_FLAG_OPEN_REPARSE_POINT: a link put in its place is opened as
+  // itself, and then is not the file that was made.
+  const HANDLE opened = CreateFileA(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return Fail();
+  handle_ = reinterpret_cast<intptr_t>(opened);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(opened, &info)) return Fail();
+  const uint64_t index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  if (info.dwVolumeSerialNumber != identity_[0] || index != identity_[1]) {
+    SetLastError(ERROR_FILE_INVALID);
+    return Fail();
+  }
+  return true;
+}
+
+long long ScratchFile::Read(char* data, size_t n) {
+  if (handle_ == -1) return -1;
+  const DWORD chunk = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+  DWORD got = 0;
+  if (!ReadFile(AsHandle(handle_), data, chunk, &got, nullptr)) {
+    Fail();
+    return -1;
+  }
+  return got;
+}
 
 }  // namespace velmora::platform

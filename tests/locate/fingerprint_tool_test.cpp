@@ -117,6 +117,40 @@ TEST(FingerprintTool, AStoppedFingerprintWritesNothing) {
   }
 }
 
+// A target that cannot be written is refused before the walk, in the name
+// the user gave: the stop is polled only during a walk, so a walk begun
+// shows as a poll (and would have been stopped by it).
+TEST(FingerprintTool, AnUnwritableTargetIsRefusedBeforeTheWalk) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora_fingerprint_target_folder";
+  std::filesystem::create_directories(folder);
+  const std::string missing = (folder / "no such folder" / "f.txt").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"fingerprint", "3.2.2-x86-64", "--kinds", "dck_sin", "-j", "1", "-o"},
+      {"fingerprint", "3.2.2-x86-64", "--slice", "dck_sqrt:0:127", "-o"},
+      {"dump", "3.2.2-x86-64", "--batch", "dck_sqrt:0:127:0", "-o"},
+  };
+  for (const std::string& target : {folder.string(), missing}) {
+    for (std::vector<std::string> args : commands) {
+      args.push_back(target);
+      SCOPED_TRACE(args[0] + " " + args[2] + " -o " + target);
+      int polls = 0;
+      LocateHost host;
+      host.stopRequested = [&polls] {
+        ++polls;
+        return StopReason::kInterrupt;
+      };
+      const ToolRun run = RunTool(args, host);
+      EXPECT_EQ(run.status, kExitUsage);
+      EXPECT_TRUE(run.err.starts_with("velmora-locate: cannot write " + target + ": ")) << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(polls, 0);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  std::filesystem::remove(folder);
+}
+
 // dck_sqrt:0:127: the inputs 1.0 to 2.0 less one ulp, 4096 batches.
 std::vector<uint32_t> SqrtResults(uint32_t first, uint32_t count) {
   std::vector<uint32_t> results;

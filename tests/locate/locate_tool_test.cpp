@@ -129,7 +129,8 @@ TEST(LocateTool, ATsvFileThatCannotBeMadeIsRefusedBeforeTheWalk) {
     std::string path;
     std::string errStart;
   } cases[] = {
-      {missing, "velmora-locate: cannot create " + missing + ".incomplete: "},
+      // Named as the user gave it, not after a temporary file of ours.
+      {missing, "velmora-locate: cannot write " + missing + ": "},
       // The rename at the end would fail: before the fix the whole range was
       // walked first.
       {folder, "velmora-locate: cannot write " + folder + ": Is a directory"},
@@ -143,7 +144,6 @@ TEST(LocateTool, ATsvFileThatCannotBeMadeIsRefusedBeforeTheWalk) {
     // The header goes out before the walk starts.
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_FALSE(std::filesystem::exists(folder + ".incomplete"));
   std::filesystem::remove(folder);
 }
 

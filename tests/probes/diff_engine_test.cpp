@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -244,7 +245,7 @@ TEST_F(DiffFile, HoldsEveryDifferenceInWalkOrderAndNothingElseIsLeft) {
     expected += line;
   }
   {
-    DifferenceFile tsv(Path());
+    DifferenceFile tsv(Path(), std::cout);
     const DiffResult result = Walk(kTestRange, 3, 0, &tsv);
     ASSERT_TRUE(result.complete);
     tsv.Commit();
@@ -265,7 +266,7 @@ TEST_F(DiffFile, AStoppedWalkIsNoResultAndLeavesNoFile) {
   const CheckRange range{100, 131, 1, 0x800000, 0};
   const DiffJob job{range, IdentityFormula, SlowPerturbingFormula, ResultType::kSingle, std::nullopt};
   {
-    DifferenceFile tsv(Path());
+    DifferenceFile tsv(Path(), std::cout);
     DiffRun run;
     run.workers = 2;
     run.differences = &tsv;
@@ -280,7 +281,7 @@ TEST_F(DiffFile, AStoppedWalkIsNoResultAndLeavesNoFile) {
 }
 
 TEST_F(DiffFile, AFolderThatDoesNotExistIsRefusedAtOnce) {
-  EXPECT_THROW(DifferenceFile((folder_ / "no such folder" / "x.tsv").string()), FileError);
+  EXPECT_THROW(DifferenceFile((folder_ / "no such folder" / "x.tsv").string(), std::cout), UnwritableTarget);
 }
 
 }  // namespace
