@@ -125,7 +125,7 @@ FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun
     const NarrowOutcome outcome = Narrow({a, command.a}, {b, command.b}, options);
     const FileCommandEnd end = Deliver(outcome.text, std::nullopt, run);
     if (end.status != kExitSame) return end;
-    return {outcome.differ ? kExitDiffer : kExitSame, {}};
+    return {outcome.differ ? kExitDiffer : outcome.oneSided ? kExitIncomplete : kExitSame, {}};
   } catch (const RefusedFile& refused) {
     return {kExitUsage, refused.what()};
   }
