@@ -16,6 +16,7 @@
 #include "formats/reference_file.h"
 #include "formats/reference_location.h"
 #include "formats/run_output.h"
+#include "platform/platform.h"
 #include "profile/build_identity.h"
 
 namespace velmora::compare {
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "incomplete (an output lacks a checksum its profile produces: cut off,\n"
     "stopped, failed, not run).\n"
     "Exit status: 0 all agree or differ as expected, 1 an unexpected difference,\n"
-    "3 nothing unexpected but some output incomplete, 2 bad input.\n"
+    "3 nothing unexpected but some output incomplete, 2 bad arguments or input\n"
+    "(nothing compared, one file given twice) or the report could not be written.\n"
     "--same-processor: the outputs come from one processor model, so that routes\n"
     "whose bits depend on the processor must agree too.\n"
     "--json writes the table and verdicts as one JSON document, --tsv one line per\n"
@@ -47,7 +49,8 @@ constexpr size_t kMaxInputBytes = 1u << 20;
 
 constexpr const char* kStdinName = "(standard input)";
 
-// A failure to report: "velmora-compare: SOURCE[:LINE]: message".
+// A failure to report: "velmora-compare: SOURCE[:LINE]: message", or
+// "velmora-compare: message" where no one source is at fault.
 struct Refusal {
   std::string source;
   int line;
@@ -57,9 +60,19 @@ struct Refusal {
 
 Refusal UsageError(std::string message) { return Refusal{"usage", 0, std::move(message), true}; }
 
-std::string ReadFile(const std::string& path, std::string_view what) {
+// Past the bound, a file of another format (a diff --tsv table runs to
+// gigabytes) is refused for what it is, as it would be below the bound.
+Refusal TooLarge(const std::string& source, const TooLargeSource& error, FileFormat wanted, std::string_view what) {
+  const FileFormat format = RecogniseFormat(error.head());
+  if (format != FileFormat::kUnknown && format != wanted) return Refusal{source, 0, NotWhatWasWanted(format, what)};
+  return Refusal{source, 0, error.what()};
+}
+
+std::string ReadFile(const std::string& path, FileFormat wanted, std::string_view what) {
   try {
     return ReadBoundedFile(path, kMaxInputBytes, what);
+  } catch (const TooLargeSource& error) {
+    throw TooLarge(path, error, wanted, what);
   } catch (const UnreadableSource& error) {
     throw Refusal{path, 0, error.what()};
   }
@@ -68,6 +81,8 @@ std::string ReadFile(const std::string& path, std::string_view what) {
 std::string ReadStdin(std::istream& in) {
   try {
     return ReadBoundedStream(in, kMaxInputBytes, "a velmora output");
+  } catch (const TooLargeSource& error) {
+    throw TooLarge(kStdinName, error, FileFormat::kRunOutput, "a velmora output");
   } catch (const UnreadableSource& error) {
     throw Refusal{kStdinName, 0, error.what()};
   }
@@ -81,7 +96,7 @@ struct Input {
 Input ReadOutput(const std::string& argument, std::istream& in) {
   const bool isStdin = argument == "-";
   const std::string source = isStdin ? kStdinName : argument;
-  const std::string text = isStdin ? ReadStdin(in) : ReadFile(argument, "a velmora output");
+  const std::string text = isStdin ? ReadStdin(in) : ReadFile(argument, FileFormat::kRunOutput, "a velmora output");
   if (const FileFormat format = RecogniseFormat(text); format != FileFormat::kUnknown && format != FileFormat::kRunOutput)
     throw Refusal{source, 0, NotWhatWasWanted(format, "a velmora output")};
   try {
@@ -92,15 +107,39 @@ Input ReadOutput(const std::string& argument, std::istream& in) {
 }
 
 // Pairwise, the reference checksums say which different routes must still
-// agree. A tool that has none beside it (a binary copied alone) judges by the
-// route registry only; a file that is there but broken is refused.
+// agree. A tool that has none beside it (a binary copied alone), or one it
+// cannot read (no permission, a failing disk, far too large), judges by the
+// route registry only: the comparison itself does not need them. A file that
+// reads but is broken is refused, as a sign that the installation is.
 std::optional<ReferenceTable> PinnedChecksums(const std::string& path) {
   std::error_code status;
   if (path.empty() || !std::filesystem::is_regular_file(path, status)) return std::nullopt;
+  std::string text;
   try {
-    return ParseReferenceFile(ReadFile(path, "a reference checksums file"));
+    text = ReadBoundedFile(path, kMaxInputBytes, "a reference checksums file");
+  } catch (const UnreadableSource&) {
+    return std::nullopt;
+  }
+  try {
+    return ParseReferenceFile(text);
   } catch (const InputError& error) {
     throw Refusal{path, error.line(), error.what()};
+  }
+}
+
+// One run under two names would agree with itself: most likely the second
+// name was meant to be another run's file. Told by what the system says the
+// file is, so that another spelling of the path or a link is caught too (a
+// name the system cannot examine is left to the read, which says why).
+void RefuseOneFileTwice(const std::vector<std::string>& outputs) {
+  std::vector<std::pair<const std::string*, platform::FileIdentity>> seen;
+  for (const std::string& output : outputs) {
+    if (output == "-") continue;  // given once only: ParseArguments
+    const auto identity = platform::IdentifyFile(output);
+    if (!identity) continue;
+    for (const auto& [name, other] : seen)
+      if (other == *identity) throw Refusal{"", 0, *name + " and " + output + " are one file: compare the outputs of two runs"};
+    seen.push_back({&output, *identity});
   }
 }
 
@@ -162,6 +201,17 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
   return parsed;
 }
 
+// Whatever the verdicts say, a table in which no two checksums met proves
+// nothing, not even that the outputs are incomplete in the same places.
+bool SomethingCompared(const Comparison& comparison) {
+  for (const Row& row : comparison.rows) {
+    size_t checksums = 0;
+    for (const auto& group : row.groups) checksums += group.size();
+    if (checksums >= 2) return true;
+  }
+  return false;
+}
+
 int Run(const std::vector<std::string>& args, ToolStreams streams, const std::string& defaultReferenceFile) {
   const Arguments arguments = ParseArguments(args);
   if (arguments.help) {
@@ -173,6 +223,7 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     return kExitAgree;
   }
 
+  RefuseOneFileTwice(arguments.outputs);
   std::vector<Input> inputs;
   for (const std::string& output : arguments.outputs) inputs.push_back(ReadOutput(output, streams.in));
 
@@ -194,7 +245,7 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
     const std::string path = arguments.referenceFile.value_or(defaultReferenceFile);
     if (path.empty()) throw Refusal{"--reference", 0, "the tool cannot tell where it is installed: name the file with --reference-file"};
     ReferenceTable table;
-    const std::string text = ReadFile(path, "a reference checksums file");
+    const std::string text = ReadFile(path, FileFormat::kReferenceChecksums, "a reference checksums file");
     if (const FileFormat format = RecogniseFormat(text);
         format != FileFormat::kUnknown && format != FileFormat::kReferenceChecksums)
       throw Refusal{path, 0, NotWhatWasWanted(format, "a reference checksums file")};
@@ -218,6 +269,8 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
   if (!arguments.reference) pinned = PinnedChecksums(defaultReferenceFile);
   const CompareOptions options{arguments.sameProcessor, pinned ? &*pinned : nullptr};
   const Comparison comparison = CompareColumns(columns, options);
+  if (!SomethingCompared(comparison))
+    throw Refusal{"", 0, "nothing compared: no kind has a checksum in two columns of the table"};
   const int status = comparison.overall == Verdict::kDiffer       ? kExitDiffer
                      : comparison.overall == Verdict::kIncomplete ? kExitIncomplete
                                                                   : kExitAgree;
@@ -242,9 +295,13 @@ int RunCompareTool(const std::vector<std::string>& args, ToolStreams streams, co
   try {
     return Run(args, streams, defaultReferenceFile);
   } catch (const Refusal& refusal) {
-    streams.err << "velmora-compare: " << refusal.source;
-    if (refusal.line > 0) streams.err << ":" << refusal.line;
-    streams.err << ": " << refusal.message;
+    streams.err << "velmora-compare: ";
+    if (!refusal.source.empty()) {
+      streams.err << refusal.source;
+      if (refusal.line > 0) streams.err << ":" << refusal.line;
+      streams.err << ": ";
+    }
+    streams.err << refusal.message;
     // One line only: the usage is --help's.
     if (refusal.showUsage) streams.err << " (velmora-compare --help shows the usage)";
     streams.err << "\n";

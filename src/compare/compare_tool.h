@@ -11,7 +11,8 @@ namespace velmora::compare {
 // differs where it must not; 3: nothing differs unexpectedly, but an output
 // lacks checksums its profile produces, so the run proved less than a whole
 // one (not 0, so that a script cannot take it for a pass); 2: bad arguments
-// or input (one line on `err`, nothing on `out`).
+// or input, nothing compared, one file given twice (one line on `err`,
+// nothing on `out`); main gives 2 too when the report cannot be written.
 inline constexpr int kExitAgree = 0;
 inline constexpr int kExitDiffer = 1;
 inline constexpr int kExitBadInput = 2;

@@ -9,13 +9,16 @@
 #include <memory>
 #include <system_error>
 
+#include "formats/file_format.h"
+
 namespace velmora {
 namespace {
 
 constexpr size_t kPiece = 1 << 16;
 
-std::string TooLarge(size_t limit, std::string_view what) {
-  return "more than " + std::to_string(limit >> 20) + " MiB: too large to be " + std::string(what);
+[[noreturn]] void RefuseTooLarge(const std::string& text, size_t limit, std::string_view what) {
+  throw TooLargeSource("more than " + std::to_string(limit >> 20) + " MiB: too large to be " + std::string(what),
+                       text.substr(0, kRecognisedBytes));
 }
 
 std::string CannotRead(int error) {
@@ -41,7 +44,7 @@ std::string ReadBoundedFile(const std::string& path, size_t limit, std::string_v
     const size_t wanted = std::min(sizeof buffer, limit + 1 - text.size());
     const size_t n = std::fread(buffer, 1, wanted, file.get());
     text.append(buffer, n);
-    if (text.size() > limit) throw UnreadableSource(TooLarge(limit, what));
+    if (text.size() > limit) RefuseTooLarge(text, limit, what);
     if (n < wanted) break;
   }
   if (std::ferror(file.get())) throw UnreadableSource(CannotRead(errno));
@@ -58,7 +61,7 @@ std::string ReadBoundedStream(std::istream& in, size_t limit, std::string_view w
   while (in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, limit + 1 - text.size()))) ||
          in.gcount() > 0) {
     text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (text.size() > limit) throw UnreadableSource(TooLarge(limit, what));
+    if (text.size() > limit) RefuseTooLarge(text, limit, what);
   }
   const int error = errno;
   if (in.bad() || (in.eof() && error != 0)) throw UnreadableSource(CannotRead(error));

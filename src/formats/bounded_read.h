@@ -20,10 +20,24 @@ class UnreadableSource : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A source past the limit: its first bytes stay with the refusal, so that
+// the reader can still say what the source is (a diff --tsv table is far
+// larger than any file the tools read) before saying that it is too large.
+class TooLargeSource : public UnreadableSource {
+ public:
+  TooLargeSource(const std::string& message, std::string head)
+      : UnreadableSource(message), head_(std::move(head)) {}
+  // As many bytes as RecogniseFormat looks at.
+  const std::string& head() const { return head_; }
+
+ private:
+  std::string head_;
+};
+
 // The bytes of the file (or pipe, FIFO) at `path`, read up to one byte past
 // `limit` (a whole number of MiB); `what` names what the file should be, for
 // the refusal of a larger one. Throws UnreadableSource, with the system's
-// reason where there is one.
+// reason where there is one; TooLargeSource past the limit.
 std::string ReadBoundedFile(const std::string& path, size_t limit, std::string_view what);
 
 // The same for a stream (standard input).

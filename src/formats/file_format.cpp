@@ -9,7 +9,7 @@ namespace {
 
 // The header of a fingerprint is nine lines, one of them a whole command
 // line; a velmora output's build line comes within its first few lines.
-constexpr size_t kLookedAtBytes = 64 * 1024;
+constexpr size_t kLookedAtBytes = (kRecognisedBytes - 2) / 2;
 constexpr int kLookedAtLines = 12;
 
 class FirstLines {
@@ -56,17 +56,33 @@ bool IsReferenceLine(std::string_view line) {
   return checksum.size() == 32 && IsHexDigits(checksum);
 }
 
+// Text of one byte and a NUL per character (UTF-16LE of Latin-1 text) all
+// through the bytes looked at, with no mark before it; a line end among them,
+// so that binary data that happens to start so is not taken for text.
+bool IsUnmarkedUtf16(std::string_view text) {
+  const std::string_view units = text.substr(0, 2 * kLookedAtBytes);
+  if (units.size() < 4 || units.starts_with("\xFF\xFE")) return false;
+  bool lineEnd = false;
+  for (size_t i = 0; i + 1 < units.size(); i += 2) {
+    if (units[i] == '\0' || units[i + 1] != '\0') return false;
+    lineEnd = lineEnd || units[i] == '\n';
+  }
+  return lineEnd;
+}
+
 }  // namespace
 
 FileFormat RecogniseFormat(std::string_view text) {
   // A byte-order mark from a Windows editor is not part of the first line.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  // An output saved by a Windows shell may be UTF-16 (little-endian, with or
-  // without its mark): the tools' texts are ASCII, one byte and a NUL each.
+  // An output saved by a Windows shell may be UTF-16 little-endian after its
+  // mark: the tools' texts are ASCII, one byte and a NUL each. Without the
+  // mark no reader takes it (the line splitter would see NUL bytes), so it
+  // is named for what it is rather than for the file it would be.
+  if (IsUnmarkedUtf16(text)) return FileFormat::kUnmarkedUtf16;
   std::string narrowed;
-  const bool marked = text.starts_with("\xFF\xFE");
-  if (marked || (text.size() >= 2 && text[0] != '\0' && text[1] == '\0')) {
-    const std::string_view units = text.substr(marked ? 2 : 0, 2 * kLookedAtBytes);
+  if (text.starts_with("\xFF\xFE")) {
+    const std::string_view units = text.substr(2, 2 * kLookedAtBytes);
     for (size_t i = 0; i + 1 < units.size(); i += 2) narrowed += units[i + 1] == '\0' ? units[i] : '?';
     text = narrowed;
   }
@@ -98,6 +114,7 @@ std::string_view FormatTitle(FileFormat format) {
     case FileFormat::kDump: return "a dump file";
     case FileFormat::kDifferenceTable: return "a table of differing inputs from velmora-locate diff --tsv";
     case FileFormat::kReferenceChecksums: return "a reference checksums file";
+    case FileFormat::kUnmarkedUtf16: return "UTF-16 text without a byte-order mark";
   }
   return "a file of unknown format";
 }
@@ -112,6 +129,9 @@ std::string NotWhatWasWanted(FileFormat format, std::string_view wanted) {
     case FileFormat::kDump: reader = "read it with velmora-locate narrow"; break;
     case FileFormat::kDifferenceTable: reader = "no velmora tool reads it back; it is for a spreadsheet or a script"; break;
     case FileFormat::kReferenceChecksums: reader = "give it to velmora-compare --reference-file"; break;
+    case FileFormat::kUnmarkedUtf16:
+      reader = "the tools read UTF-16 only after its byte-order mark, as a Windows shell writes it; save it as UTF-8";
+      break;
   }
   std::string text = "is " + std::string(FormatTitle(format)) + ", not " + std::string(wanted);
   if (!reader.empty()) text += ": " + std::string(reader);

@@ -3,6 +3,7 @@
 // instead of a parse error at its first line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,16 @@ enum class FileFormat {
   kDump,                // velmora-locate dump (level inputs of)
   kDifferenceTable,     // velmora-locate diff --tsv
   kReferenceChecksums,  // reference/checksums.tsv
+  kUnmarkedUtf16,       // UTF-16 text without its byte-order mark, which no reader takes
 };
 
 // Looks at the first lines only (a bounded prefix of the text), so a large
 // file costs no more than a small one. Line ends LF or CR LF alike.
 FileFormat RecogniseFormat(std::string_view text);
+
+// The most of a text RecogniseFormat looks at: 64 KiB, twice that and a
+// mark in UTF-16.
+inline constexpr size_t kRecognisedBytes = 2 * (64 * 1024) + 2;
 
 // "a fingerprint file", "a saved velmora output", ...
 std::string_view FormatTitle(FileFormat format);

@@ -210,6 +210,7 @@ class Reader {
   void ReadBatches(FingerprintFile& file) {
     file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
     file.sliceDigest = DigestRecord("slice", NameText(file.slice));
+    file.sliceLine = line_;
     const uint32_t batches = SliceBatches(WalkedRange(Range(file.slice.kind)), file.slice.exponent);
     for (uint32_t b = 0; b < batches; ++b) file.batches.push_back(DigestRecord("batch", NameText(BatchName{file.slice, b})));
   }
@@ -311,8 +312,20 @@ FingerprintFile ReadFingerprintFile(std::string_view text, const std::string& na
 }
 
 std::string ReadFingerprintFileText(const std::string& path) {
+  const std::string what = "a " + std::string(kFingerprintFormat) + " file";
   try {
-    return ReadBoundedFile(path, kMaxFingerprintFileBytes, "a " + std::string(kFingerprintFormat) + " file");
+    return ReadBoundedFile(path, kMaxFingerprintFileBytes, what);
+  } catch (const TooLargeSource& error) {
+    // Past the bound, another tool's file (a diff --tsv table runs to
+    // gigabytes) is refused at its first line for what it is, as a small one.
+    switch (const FileFormat format = RecogniseFormat(error.head())) {
+      case FileFormat::kUnknown:
+      case FileFormat::kFingerprint:
+      case FileFormat::kSliceFingerprint:
+      case FileFormat::kDump: break;
+      default: throw RefusedFile(path + ":1: " + NotWhatWasWanted(format, what));
+    }
+    throw RefusedFile(path + ": " + error.what());
   } catch (const UnreadableSource& error) {
     throw RefusedFile(path + ": " + error.what());
   }

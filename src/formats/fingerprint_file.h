@@ -67,6 +67,7 @@ struct FingerprintFile {
   SliceName slice{};
   // kBatches
   Md5Digest sliceDigest{};
+  size_t sliceLine = 0;  // of the slice record, when read
   std::vector<Md5Digest> batches;
   // kInputs
   uint32_t batch = 0;

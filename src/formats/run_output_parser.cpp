@@ -82,6 +82,7 @@ class Parser {
 
   RunOutput Parse() {
     FindBuildLine();
+    RefuseASecondRun();
     if (!ReadBanner() || !ReadClockBlock()) return Finish();
     ReadBlocks();
     return Finish();
@@ -115,6 +116,18 @@ class Parser {
                                                       "...\" anywhere; first text is " + Excerpt(Trim(lines_[i])));
     }
     throw InputError(1, "not a velmora output: the input is empty");
+  }
+
+  // `velmora >> log` run twice leaves two runs in one file. Read to the
+  // first prompt, the second would pass for lines typed there; after a run
+  // cut short, for the rest of the first. Either way one of them would go
+  // unread, so the file is refused where the second starts.
+  void RefuseASecondRun() const {
+    for (size_t i = next_; i < lines_.size(); ++i)
+      if (Trim(lines_[i]).starts_with(kBuildLineStart))
+        throw InputError(static_cast<int>(i + 1), "a second run starts here (the first at line " +
+                                                      std::to_string(out_.buildLineNumber) +
+                                                      "): give each run a file of its own");
   }
 
   // Returns false where the output stops.
@@ -158,6 +171,7 @@ class Parser {
           if (CutInside(line, kHeading)) return;
           Fail("no check kind has the heading " + Excerpt(description));
         }
+        RefuseOutOfOrder(*kind, previous);
         ReadBlock(*kind);
         previous = kind;
         continue;
@@ -175,6 +189,21 @@ class Parser {
       if (CutInside(line, kHeading) || CutInside(line, kPrompt)) return;
       Fail("expected a check heading \"" + std::string(kChecking) + "...\" or \"" + std::string(kPrompt) + "\", found " + Excerpt(line));
     }
+  }
+
+  // A run writes the blocks of its run list in that order, each once: a
+  // block elsewhere is an edited or pieced-together file. A kind seen before
+  // gets Record's message, which names the first block.
+  void RefuseOutOfOrder(TDeterministicCheckKind kind, std::optional<TDeterministicCheckKind> previous) const {
+    if (out_.kinds[kind]) return;
+    const auto expected = KindAfter(previous);
+    if (expected == kind) return;
+    const std::string name(KindName(kind));
+    if (!expected)
+      Fail("a block of " + name + " after that of " + std::string(KindName(*previous)) +
+           ", the last kind a run writes");
+    Fail("the block of " + name + " where velmora writes " + std::string(KindName(*expected)) +
+         "'s: a run writes its kinds in one order, each once");
   }
 
   static std::optional<TDeterministicCheckKind> KindAfter(std::optional<TDeterministicCheckKind> previous) {

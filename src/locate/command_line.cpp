@@ -47,6 +47,25 @@ std::string WalkText(TDeterministicCheckKind kind) {
   return text;
 }
 
+// A route by name runs over the walk of the kind before '@'. Made for the
+// walk of another kind, it would be given inputs it was never made for, or
+// its results (integers of a rounding route) read as floats: the kind must
+// walk the range of some kind the route is made for.
+void RefuseRouteOfAnotherWalk(const Route& route, TDeterministicCheckKind kind, std::string_view operand) {
+  std::optional<TDeterministicCheckKind> madeFor;
+  for (int ordinal = 0; ordinal < kKindCount; ++ordinal) {
+    const auto other = static_cast<TDeterministicCheckKind>(ordinal);
+    if (!MadeForKind(route, other)) continue;
+    if (SameWalk(other, kind)) return;
+    if (!madeFor) madeFor = other;
+  }
+  if (!madeFor) return;  // a route made for no kind has no walk to be held to
+  throw UsageError(std::string(operand) + ": route " + std::string(route.name) + " is made for " +
+                   std::string(KindName(*madeFor)) + ", which walks " + WalkText(*madeFor) + "; " +
+                   std::string(KindName(kind)) + " walks " + WalkText(kind) +
+                   " (velmora-locate routes lists the routes of each kind)");
+}
+
 // The options of one subcommand, in any order among its operands.
 struct Options {
   std::vector<std::string> operands;
@@ -188,6 +207,7 @@ Side ParseSide(std::string_view operand, Profile buildProfile) {
     if (const auto named = ParseProfileText(name)) {
       profile = *named;
     } else if (const Route* route = RouteNamed(name)) {
+      RefuseRouteOfAnotherWalk(*route, kind, operand);
       if (!route->available()) throw UsageError(std::string(operand) + ": " + UnavailableText(*route));
       return {kind, std::nullopt, route};
     } else {

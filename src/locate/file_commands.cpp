@@ -126,7 +126,7 @@ FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun
     OutputTarget out("-", run.out);
     const FileCommandEnd end = Deliver(outcome.text, out);
     if (end.status != kExitSame) return end;
-    return {outcome.differ ? kExitDiffer : kExitSame, {}};
+    return {outcome.differ ? kExitDiffer : outcome.oneSided ? kExitIncomplete : kExitSame, {}};
   } catch (const RefusedFile& refused) {
     return {kExitUsage, refused.what()};
   }

@@ -21,7 +21,8 @@ const char* const kLocateHelp =
     "one slice, dump writes one batch's inputs and results; narrow compares two such\n"
     "files of one level and names what differs; report maps fingerprints of many\n"
     "machines onto one HTML page. KIND:S:E: a kind, the sign bit, the biased exponent.\n"
-    "narrow's status: 0 the files agree, 1 they differ, 2 a file is refused.\n"
+    "narrow's status: 0 the files agree, 1 they differ, 2 a file is refused, 4 a\n"
+    "kind is in one file only.\n"
     "PROFILE: 3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386, 2.6.4-i386 or 3.2.2-aarch64\n"
     "(default: this build's), also as the notice line writes it (\"2.6.4 x86-64\") or the\n"
     "preset that builds it (x64-264; win64-264 and win32-264 name the same profiles as\n"
@@ -123,7 +124,8 @@ const char* const kNarrowHelp =
     "--each  one line per differing slice or batch instead of ranges\n"
     "--json  the comparison as one JSON document\n"
     "Exit status: 0 the files agree, 1 they differ, 2 a file is refused or bad\n"
-    "arguments, 3 the output could not be written.\n";
+    "arguments, 3 the output could not be written, 4 a kind is in one file only\n"
+    "(what both files have agrees, but that is no agreement).\n";
 
 const char* const kReportHelp =
     "usage: velmora-locate report FILE FILE [FILE...] -o FILE\n"

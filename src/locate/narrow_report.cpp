@@ -158,7 +158,9 @@ NarrowOutcome NarrowSlices(const NarrowSide& a, const NarrowSide& b, const Narro
   std::vector<Next> next;
   size_t compared = 0;
   size_t differing = 0;
+  bool oneSided = false;
   auto alone = [&](TDeterministicCheckKind kind, const char* side) {
+    oneSided = true;
     text += std::string(KindName(kind)) + ": only in " + side + "\n";
     json.BeginObject().Field("kind", KindName(kind)).Field("only_in", side).EndObject();
   };
@@ -236,6 +238,7 @@ NarrowOutcome NarrowSlices(const NarrowSide& a, const NarrowSide& b, const Narro
 
   NarrowOutcome outcome;
   outcome.differ = differing != 0;
+  outcome.oneSided = oneSided;
   if (options.json) {
     outcome.text = json.Text();
     return outcome;
@@ -263,6 +266,24 @@ std::string KindsNote(const NarrowSide& a, const NarrowSide& b) {
          ": two kinds over the same walk\n";
 }
 
+// A slice's digest is the MD5 of the very results its batches' digests are
+// taken of, batch after batch. MD5 does not compose, so the file alone cannot
+// show that its slice digest is its batches'; but between two files of one
+// walk, equal batches mean equal slice digests and the other way round, and
+// where that fails one of them was edited (its end line made again).
+void SliceDigestsOrRefuse(const NarrowSide& a, const NarrowSide& b, size_t differing) {
+  const bool sameSlice = a.file.sliceDigest == b.file.sliceDigest;
+  if (sameSlice == (differing == 0)) return;
+  const std::string count = std::to_string(a.file.batches.size());
+  const std::string at = b.name + ":" + std::to_string(b.file.sliceLine) + ": slice " + NameText(b.file.slice);
+  const std::string why = ": a slice's digest is taken of the results its batches' digests are, so one of the files "
+                          "was edited";
+  if (sameSlice)
+    throw RefusedFile(at + " is the same as " + a.name + "'s, but " + std::to_string(differing) + " of " + count +
+                      " batches differ" + why);
+  throw RefusedFile(at + " differs from " + a.name + "'s, but all " + count + " batches agree" + why);
+}
+
 NarrowOutcome NarrowBatches(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
   SameWalkOrRefuse(a, b);
   std::string text = Head(a, b, options) + KindsNote(a, b);
@@ -275,6 +296,7 @@ NarrowOutcome NarrowBatches(const NarrowSide& a, const NarrowSide& b, const Narr
   std::vector<uint32_t> differing;
   for (uint32_t i = 0; i < a.file.batches.size(); ++i)
     if (a.file.batches[i] != b.file.batches[i]) differing.push_back(i);
+  SliceDigestsOrRefuse(a, b, differing.size());
   const std::string count = std::to_string(a.file.batches.size());
   json.Field("differing", uint64_t{differing.size()});
   std::vector<Run> named;

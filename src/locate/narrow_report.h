@@ -21,6 +21,9 @@ struct NarrowSide {
 struct NarrowOutcome {
   std::string text;
   bool differ = false;
+  // A kind is in one file only: what both have may agree, but the files
+  // were not compared on it, so that is no agreement.
+  bool oneSided = false;
 };
 
 struct NarrowOptions {
@@ -36,7 +39,8 @@ std::string NextCommands(const NarrowSide& a, const NarrowSide& b, const std::st
                          const std::string& aTarget, const std::string& bTarget);
 
 // Throws RefusedFile for files of two levels, or of slices or batches that
-// are not the same walk, or with no kind in common.
+// are not the same walk, or with no kind in common, or two slice
+// fingerprints whose slice digests their batches contradict.
 NarrowOutcome Narrow(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options = {});
 
 }  // namespace velmora::locate

@@ -346,6 +346,12 @@ std::string ReportPage(const std::vector<FingerprintFile>& files, const std::vec
               Next(map, files, names);
   }
 
+  // A page on which nothing was compared would say so only in its quiet
+  // lines, and be written as if it were a report.
+  if (kindsCompared == 0)
+    throw RefusedFile("no kind in common: no kind is in two of the " + std::to_string(files.size()) +
+                      " files, so nothing is compared");
+
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                      "<meta name=\"viewport\" content=\"width=device-width\">\n"
                      "<title>velmora-locate report</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";

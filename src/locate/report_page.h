@@ -21,7 +21,8 @@ namespace velmora::locate {
 // files (1: all agree).
 const char* GroupColour(size_t groups);
 
-// `names[i]` names `files[i]`. Throws RefusedFile for a file that is not a
+// `names[i]` names `files[i]`. Throws RefusedFile when no kind is in two of
+// the files (nothing would be compared), and for a file that is not a
 // fingerprint of slices.
 std::string ReportPage(const std::vector<FingerprintFile>& files, const std::vector<std::string>& names);
 

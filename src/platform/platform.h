@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmora::platform {
@@ -40,6 +41,17 @@ int ReadStdinByte();
 // The running program's own file, as an absolute path; empty when the
 // system does not say. The tools find their data files beside it.
 std::string ExecutablePath();
+
+// Which file a path names: the same for every path to one file (another
+// spelling, a symlink, a hard link), whatever the names look like. Device
+// and inode on Linux, volume serial number and file index on Windows. None
+// when the path names nothing that can be examined.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentifyFile(const std::string& path);
 
 // Makes writing into a pipe whose reader is gone fail with an error instead of
 // ending the process silently.

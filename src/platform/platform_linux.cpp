@@ -63,6 +63,12 @@ std::string ExecutablePath() {
   return std::string(path, static_cast<size_t>(n));
 }
 
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
 uint32_t TickCountMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -49,6 +49,22 @@ std::string ExecutablePath() {
   return path;
 }
 
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+  // The ANSI form, as the C library's fopen reads the same argument: the
+  // identity is that of the file the tools then open.
+  // No access asked: examining a file needs none, and one open elsewhere for
+  // writing may still be examined. Backup semantics open a folder too.
+  const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const BOOL known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 bool BeginTimerPeriod1ms() { return timeBeginPeriod(1) == TIMERR_NOERROR; }
 
 bool EndTimerPeriod1ms() { return timeEndPeriod(1) == TIMERR_NOERROR; }

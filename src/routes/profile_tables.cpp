@@ -219,6 +219,15 @@ constexpr Row kTable[kKindCount] = {
     /* 17 dck_tricky_sin          */ {kQuickSineCvttss2si, kQuickSineCvttsd2si, kQuickSineFisttp, kQuickSineFistpTowardZero, kA64QuickSineFcvtzs},
 };
 
+// The routes in no profile's column, and the kind whose formula each
+// computes: nothing else says which walk they are made for.
+constexpr struct {
+  R route;
+  TDeterministicCheckKind kind;
+} kUntakenRoutes[] = {
+    {kSinSoftwareFusedA64, dck_sin},
+};
+
 constexpr R RouteIndex(TDeterministicCheckKind kind, Profile profile) {
   return kTable[static_cast<int>(kind)][static_cast<int>(profile)];
 }
@@ -252,6 +261,13 @@ bool TakenForKind(const Route& route, TDeterministicCheckKind kind) {
 bool TakenByAnyProfile(const Route& route) {
   for (int k = 0; k < kKindCount; ++k)
     if (TakenForKind(route, static_cast<TDeterministicCheckKind>(k))) return true;
+  return false;
+}
+
+bool MadeForKind(const Route& route, TDeterministicCheckKind kind) {
+  if (TakenForKind(route, kind)) return true;
+  for (const auto& untaken : kUntakenRoutes)
+    if (&kRoutes[untaken.route] == &route && untaken.kind == kind) return true;
   return false;
 }
 

@@ -52,4 +52,9 @@ const Route* RouteNamed(std::string_view name);
 bool TakenForKind(const Route& route, TDeterministicCheckKind kind);
 bool TakenByAnyProfile(const Route& route);
 
+// Whether the route computes the kind's formula: some profile takes it for
+// the kind, or no profile takes it and it is the kind's formula done another
+// way (a fused route). Its results are of that kind's walk and type.
+bool MadeForKind(const Route& route, TDeterministicCheckKind kind);
+
 }  // namespace velmora

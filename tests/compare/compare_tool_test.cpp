@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "compare/compare_tool.h"
 #include "fixture_text.h"
 
@@ -28,7 +29,9 @@ struct Result {
 Result RunTool(std::vector<std::string> args, const std::string& stdinText = "",
            const std::string& defaultReference = FixturePath("reference.tsv")) {
   for (std::string& arg : args)
-    if (!arg.starts_with("-") && (arg.ends_with(".txt") || arg.ends_with(".tsv"))) arg = FixturePath(arg);
+    if (!arg.starts_with("-") && (arg.ends_with(".txt") || arg.ends_with(".tsv")) &&
+        !std::filesystem::path(arg).is_absolute())
+      arg = FixturePath(arg);
   std::ostringstream out;
   std::ostringstream err;
   std::istringstream in(stdinText);
@@ -129,6 +132,12 @@ std::string FingerprintHead(const std::string& level) {
          "date: 2026-01-01 00:00:00 UTC\ncommand: velmora-locate fingerprint\nlevel: " + level + "\n";
 }
 
+std::string Utf16WithoutMark(const std::string& text) {
+  std::string units;
+  for (char c : text) units += std::string(1, c) + '\0';
+  return units;
+}
+
 TEST(CompareTool, TheOtherToolsFilesAreNamedWithWhatReadsThem) {
   const std::string notOutput = ", not a velmora output: ";
   const std::string narrow = "read it with velmora-locate narrow";
@@ -146,6 +155,14 @@ TEST(CompareTool, TheOtherToolsFilesAreNamedWithWhatReadsThem) {
            "no velmora tool reads it back; it is for a spreadsheet or a script"},
       {"the reference checksums", ReadFixture("reference.tsv"),
        "is a reference checksums file" + notOutput + "give it to velmora-compare --reference-file"},
+      // A table far past the bound of an output is still named for what it is.
+      {"a diff --tsv table of 2 MiB", "input\tA\tB\tdistance\n" + std::string(2u << 20, '\n'),
+       "is a table of differing inputs from velmora-locate diff --tsv" + notOutput +
+           "no velmora tool reads it back; it is for a spreadsheet or a script"},
+      // Recognised as what it is, not as an output that is then binary data.
+      {"an output in UTF-16 without its mark", Utf16WithoutMark(ReadFixture("x64_322_crlf.txt")),
+       "is UTF-16 text without a byte-order mark" + notOutput +
+           "the tools read UTF-16 only after its byte-order mark, as a Windows shell writes it; save it as UTF-8"},
   };
   for (const auto& c : outputs) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"x64_322.txt", "-"}, {"--reference", "-"}}) {
@@ -174,6 +191,65 @@ TEST(CompareTool, TheOtherToolsFilesAreNamedWithWhatReadsThem) {
     EXPECT_EQ(result.err, "velmora-compare: " + c.path + ": " + c.message + "\n") << c.what;
   }
   std::filesystem::remove(fingerprint);
+}
+
+// The banner and clock block of the fixture under another notice line, then
+// a block per kind of the run list that says "Unknown check kind", and the
+// prompt: a whole run with no checksum, of no known profile.
+std::string OutputWithoutChecksums(std::string_view notice) {
+  const std::string base = ReadFixture("x64_322.txt");
+  std::string text = WithLine(base.substr(0, base.find("    ..checking")), 3, notice);
+  for (TDeterministicCheckKind kind : kRunList)
+    text += "    ..checking " + NarrowDescription(kind) + " \n      Unknown check kind (" + std::string(KindName(kind)) + ")\n";
+  return text + "\nPress Enter to close.\n";
+}
+
+// Status 0 says the outputs were compared and agree: outputs with no kind
+// in common, or one file under two names, prove nothing and are refused.
+TEST(CompareTool, NothingComparedAndOneFileTwiceAreRefused) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "velmora_compare_twice";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string run = (dir / "run.txt").string();
+  fs::copy_file(FixturePath("x64_322.txt"), run);
+  const std::string link = (dir / "hard.txt").string();
+  fs::create_hard_link(run, link);
+  const std::string dotted = (dir / "." / "run.txt").string();
+  const std::string base = ReadFixture("x64_322.txt");
+  const std::string cutBeforeFirstSum = base.substr(0, base.find("      ..md5"));
+  const std::string nothing = "nothing compared: no kind has a checksum in two columns of the table";
+  const std::string twice = " are one file: compare the outputs of two runs";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string stdinText;
+    std::string error;
+  } cases[] = {
+      {"no checksum in either (no profile, no formula)", {"-", "x64_322_nosums.txt"},
+       OutputWithoutChecksums("Arithmetic follows its own rules"), nothing},
+      {"both cut off before their first checksum", {"-", "x64_322_cut_first.txt"}, cutBeforeFirstSum, nothing},
+      {"against the reference, cut off before the first checksum", {"--reference"}, cutBeforeFirstSum, nothing},
+      {"the same path twice", {run, run}, "", run + " and " + run + twice},
+      {"two paths of one file", {run, dotted}, "", run + " and " + dotted + twice},
+      {"a hard link", {"x64_264.txt", run, link}, "", run + " and " + link + twice},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+      // The second output of the "nothing" cases is the first one again, as
+      // a file of its own (not a name of the same file).
+      if (arg == "x64_322_nosums.txt" || arg == "x64_322_cut_first.txt") {
+        arg = (dir / arg).string();
+        std::ofstream(arg, std::ios::binary) << c.stdinText;
+      }
+    }
+    const Result result = RunTool(args, c.stdinText);
+    EXPECT_EQ(result.status, kExitBadInput) << c.what << "\n" << result.out;
+    EXPECT_EQ(result.err, "velmora-compare: " + c.error + "\n") << c.what;
+    EXPECT_EQ(result.out, "") << c.what;
+  }
+  fs::remove_all(dir);
 }
 
 TEST(CompareTool, UsageErrors) {
@@ -255,6 +331,30 @@ TEST(CompareTool, ReferenceModeComparesWithTheProfilesChecksums) {
       EXPECT_TRUE(EndsWithLine(result.out, c.expected)) << c.what << "\n" << result.out;
     }
   }
+}
+
+// Pairwise, the default reference checksums only settle routes pinned
+// alike: one that cannot be read is as good as none there, and breaks only
+// --reference, which needs it.
+TEST(CompareTool, PairwiseGoesOnWithoutADefaultReferenceItCannotRead) {
+  const std::string tooLarge = (std::filesystem::temp_directory_path() / "velmora_compare_large_reference.tsv").string();
+  {
+    std::ofstream file(tooLarge, std::ios::binary);
+    file << std::string((1u << 20) + 1, '\n');
+  }
+  std::vector<std::string> unreadable{tooLarge};
+#if defined(__linux__)
+  unreadable.push_back("/proc/self/mem");  // a regular file whose first read fails (EIO)
+#endif
+  for (const std::string& path : unreadable) {
+    const Result pairwise = RunTool({"x64_322.txt", "x64_264.txt"}, "", path);
+    EXPECT_EQ(pairwise.status, kExitAgree) << path << "\n" << pairwise.err;
+    EXPECT_EQ(pairwise.err, "") << path;
+    const Result reference = RunTool({"--reference", "x64_322.txt"}, "", path);
+    EXPECT_EQ(reference.status, kExitBadInput) << path;
+    EXPECT_TRUE(reference.err.starts_with("velmora-compare: " + path + ": ")) << reference.err;
+  }
+  std::filesystem::remove(tooLarge);
 }
 
 TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {

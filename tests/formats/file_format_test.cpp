@@ -49,7 +49,11 @@ TEST(FileFormat, EachFileIsKnownByItsFirstLines) {
       {"a saved output", kOutputHead, FileFormat::kRunOutput},
       {"an output after the shell line that ran it", "$ ./velmora\n" + kOutputHead, FileFormat::kRunOutput},
       {"an output in UTF-16", Utf16(kOutputHead, true), FileFormat::kRunOutput},
-      {"an output in UTF-16 without its mark", Utf16(kOutputHead.substr(2), false), FileFormat::kRunOutput},
+      // No shell writes UTF-16 without its mark, and no reader takes it:
+      // named for that, not as the file it would be with the mark.
+      {"an output in UTF-16 without its mark", Utf16(kOutputHead.substr(2), false), FileFormat::kUnmarkedUtf16},
+      {"a fingerprint in UTF-16 without its mark", Utf16(FingerprintHead("slices"), false), FileFormat::kUnmarkedUtf16},
+      {"binary data with a NUL second", std::string("x\0\x01\x02\x03\x04\n", 7), FileFormat::kUnknown},
       {"an output with LF line ends", "Velmora, built using 12.2.0 for Linux x86_64\n", FileFormat::kRunOutput},
       {"a fingerprint", FingerprintHead("slices"), FileFormat::kFingerprint},
       {"a slice fingerprint", FingerprintHead("batches of dck_sqrt:0:5"), FileFormat::kSliceFingerprint},

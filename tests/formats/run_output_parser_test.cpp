@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "formats/input_error.h"
@@ -142,6 +143,26 @@ TEST(ParseRunOutput, FailureLinesEndTheirCheck) {
   EXPECT_EQ(Describe(run, dck_one_div_sqrt), "8A9ADE1456792F32412D52F5ABBB842C");
 }
 
+// Lines of `text` with LF ends.
+int LinesOf(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// Lines [from, middle) and [middle, end) of `text` (from 1) in the other order.
+std::string SwapLines(const std::string& text, int from, int middle, int end) {
+  const auto offset = [&](int line) {
+    size_t at = 0;
+    for (int i = 1; i < line; ++i) at = text.find('\n', at) + 1;
+    return at;
+  };
+  const size_t a = offset(from), b = offset(middle), c = offset(end);
+  return text.substr(0, a) + text.substr(b, c - b) + text.substr(a, b - a) + text.substr(c);
+}
+
+// `count` lines from line `from` (from 1) removed.
+std::string WithoutLines(std::string text, int from, int count) {
+  for (int i = 0; i < count; ++i) text = WithLine(text, from, "", true);
+  return text;
+}
+
 TEST(ParseRunOutput, RefusesWhatIsNotAVelmoraOutput) {
   const std::string base = ReadFixture("x64_322.txt");
   const struct {
@@ -173,6 +194,16 @@ TEST(ParseRunOutput, RefusesWhatIsNotAVelmoraOutput) {
       {"stray text between blocks", WithLine(base, 21, "\nhello"), 22, "expected a check heading"},
       {"failure line after the last kind", WithLine(base, 86, "\nOutOfMemory: Out of memory"), 87, "belongs to no check"},
       {"garbage cut off at the end", base.substr(0, base.find("    ..checking trunc")) + "xyz", 22, "expected a check heading"},
+      // `velmora >> log` twice: the second run is not read as lines typed at
+      // the prompt, nor the rest of a first run cut short.
+      {"two runs appended", base + base, LinesOf(base) + 2, "a second run starts here (the first at line 2)"},
+      {"a cut-off run and another after it", base.substr(0, base.find("      ..ok, in 4")) + base,
+       LinesOf(base.substr(0, base.find("      ..ok, in 4"))) + 2, "a second run starts here (the first at line 2)"},
+      // velmora writes the run list in its order, each kind once.
+      {"two blocks swapped", SwapLines(base, 17, 22, 27), 17, "the block of dck_trunc where velmora writes dck_round's"},
+      {"a block left out", WithoutLines(base, 22, 5), 22, "the block of dck_frac where velmora writes dck_trunc's"},
+      {"a kind the run list does not hold", WithLine(base, 17, "    ..checking exp(x) "), 17,
+       "the block of dck_exp where velmora writes dck_round's"},
   };
   for (const auto& c : cases) {
     testing::ExpectRefused([](const std::string& text) { ParseRunOutput(text); }, c.what, c.text, c.line, c.message);

@@ -77,11 +77,18 @@ Lines SinFingerprint(const std::string& profile, const std::vector<int>& differi
 Lines SliceFingerprint(const std::string& slice, int batches, const std::vector<int>& differing = {}) {
   Lines lines = Header("3.2.2-x86-64", "batches of " + slice);
   lines.push_back("route some-route");
-  lines.push_back("slice " + slice + " " + Md5Of(slice + (differing.empty() ? "" : "other")));
+  // The slice's digest stands in for the MD5 of its batches' results: the
+  // same batches, the same digest, whatever the kind.
+  std::string all;
+  Lines records;
   for (int b = 0; b < batches; ++b) {
     const bool other = std::find(differing.begin(), differing.end(), b) != differing.end();
-    lines.push_back("batch " + slice + ":" + std::to_string(b) + " " + Md5Of(std::to_string(b) + (other ? "x" : "")));
+    const std::string digest = Md5Of(std::to_string(b) + (other ? "x" : ""));
+    records.push_back("batch " + slice + ":" + std::to_string(b) + " " + digest);
+    all += digest;
   }
+  lines.push_back("slice " + slice + " " + Md5Of(all));
+  lines.insert(lines.end(), records.begin(), records.end());
   return lines;
 }
 
@@ -225,6 +232,35 @@ TEST_F(Files, SlicesOrBatchesOfAnotherWalkAreRefused) {
             std::string::npos);
 }
 
+// A slice's digest is the MD5 of the results its batches' digests are
+// taken of: where the batches agree the slice digests must, and the other
+// way round. Nothing else ties the digest to the batches, so an edited one
+// (with its end line made again) shows only against the other file.
+TEST_F(Files, ASliceDigestItsBatchesDenyIsRefused) {
+  const std::string a = Write("A", Sealed(SliceFingerprint("dck_sqrt:0:7", 4096)));
+  Lines editedSlice = SliceFingerprint("dck_sqrt:0:7", 4096);
+  editedSlice[9] = "slice dck_sqrt:0:7 " + Md5Of("edited");
+  Lines editedBatch = SliceFingerprint("dck_sqrt:0:7", 4096, {5});
+  editedBatch[9] = SliceFingerprint("dck_sqrt:0:7", 4096)[9];
+  const struct {
+    const char* what;
+    Lines b;
+    std::string message;
+  } cases[] = {
+      {"the slice digest edited", editedSlice,
+       "10: slice dck_sqrt:0:7 differs from " + a + "'s, but all 4096 batches agree"},
+      {"a batch edited", editedBatch, "10: slice dck_sqrt:0:7 is the same as " + a + "'s, but 1 of 4096 batches differ"},
+  };
+  const std::string why = ": a slice's digest is taken of the results its batches' digests are, so one of the files "
+                          "was edited";
+  for (const auto& c : cases) {
+    const ToolRun run = Narrow(a, Write("B", Sealed(c.b)));
+    EXPECT_EQ(run.status, kExitUsage) << c.what << "\n" << run.out;
+    EXPECT_EQ(run.err, "velmora-locate: " + (dir_ / "B").string() + ":" + c.message + why + "\n") << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+  }
+}
+
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& start) {
   std::vector<std::string> found;
   std::istringstream in(text);
@@ -276,9 +312,19 @@ TEST_F(Files, NarrowComparesTheKindsBothFilesHave) {
 
   Lines sqrtOnly = Header("3.2.2-x86-64", "slices");
   sqrtOnly.insert(sqrtOnly.end(), sqrt.begin(), sqrt.end());
-  const ToolRun none = Narrow(a, Write("B", Sealed(sqrtOnly)));
+  // All that both have agrees, but B has more: that is not agreement.
+  const ToolRun partial = Narrow(Write("A", Sealed(SinFingerprint("3.2.2-x86-64"))), Write("B", Sealed(both)));
+  EXPECT_EQ(partial.status, kExitIncomplete) << partial.err;
+  EXPECT_NE(partial.out.find("dck_sin: all 128 slices agree\n"), std::string::npos) << partial.out;
+  EXPECT_NE(partial.out.find("dck_sqrt: only in B\n"), std::string::npos) << partial.out;
+  const ToolRun swapped = Narrow((dir_ / "B").string(), (dir_ / "A").string());
+  EXPECT_EQ(swapped.status, kExitIncomplete) << swapped.err;
+  EXPECT_NE(swapped.out.find("dck_sqrt: only in A\n"), std::string::npos) << swapped.out;
+
+  const std::string a7 = Write("A", Sealed(SinFingerprint("3.2.2-x86-64", {7})));
+  const ToolRun none = Narrow(a7, Write("B", Sealed(sqrtOnly)));
   EXPECT_EQ(none.status, kExitUsage);
-  EXPECT_EQ(none.err, "velmora-locate: " + (dir_ / "B").string() + ":8: no kind in common with " + a + "\n");
+  EXPECT_EQ(none.err, "velmora-locate: " + (dir_ / "B").string() + ":8: no kind in common with " + a7 + "\n");
 }
 
 TEST_F(Files, NarrowOfTwoDumpsListsTheDifferingInputsAsDiffDoes) {
@@ -305,6 +351,15 @@ std::string WithCrLf(const std::string& text) {
   return converted;
 }
 
+std::string Utf16WithoutMark(const std::string& text) {
+  std::string units;
+  for (char c : text) units += std::string(1, c) + '\0';
+  return units;
+}
+
+const std::string kUnmarkedUtf16Hint =
+    "the tools read UTF-16 only after its byte-order mark, as a Windows shell writes it; save it as UTF-8";
+
 TEST_F(Files, TheOtherToolsFilesAreNamedWithWhatReadsThem) {
   const std::string a = Write("A", Sealed(SinFingerprint("3.2.2-x86-64")));
   const std::string wanted = ", not a velmora-fingerprint file: ";
@@ -322,6 +377,12 @@ TEST_F(Files, TheOtherToolsFilesAreNamedWithWhatReadsThem) {
            "no velmora tool reads it back; it is for a spreadsheet or a script"},
       {"the reference checksums", "# Reference checksums\ndck_round\tall\t71AD5C546C02DCE7A1804554B2ACE0BA\n",
        "is a reference checksums file" + wanted + "give it to velmora-compare --reference-file"},
+      // Past the bound of a fingerprint file, it is still named for what it is.
+      {"a diff --tsv table of 5 MiB", "input\tA\tB\tdistance\n" + std::string(5u << 20, '\n'),
+       "is a table of differing inputs from velmora-locate diff --tsv" + wanted +
+           "no velmora tool reads it back; it is for a spreadsheet or a script"},
+      {"a saved output in UTF-16 without its mark", Utf16WithoutMark("\r\nVelmora, built using 12.2.0 for Linux x86_64\r\n"),
+       "is UTF-16 text without a byte-order mark" + wanted + kUnmarkedUtf16Hint},
   };
   for (const auto& c : cases) {
     const ToolRun run = Narrow(a, Write("B", c.text));

@@ -56,11 +56,21 @@ TEST(LocateTool, RefusedCommandLines) {
            kProfileOrRoute + ")"},
       {{"diff", "dck_sin@cosine", "dck_sin"},
        "unknown profile or route \"cosine\" in \"dck_sin@cosine\": give " + kProfileOrRoute},
-      // A route walks the kind before '@', so the two sides must still walk
-      // one range.
+      // A route is made for the walk of the kinds that take it: the kind
+      // before '@' must walk that range (another kind's results read as
+      // this kind's would be integers read as floats, or inputs the route
+      // was never made for).
+      {{"diff", "dck_sqrt@sse-trunc-cvttss2si", "dck_sqrt"},
+       "dck_sqrt@sse-trunc-cvttss2si: route sse-trunc-cvttss2si is made for dck_trunc, which walks inputs 0x00800000 "
+       "to 0x487423FF; dck_sqrt walks inputs 0x00800000 to 0x7F7FFFFF (velmora-locate routes lists the routes of "
+       "each kind)"},
       {{"diff", "dck_sin@sse-sqrt", "dck_sqrt"},
-       "dck_sin@sse-sqrt walks inputs 0x00800000 to 0x40490FDA but dck_sqrt@" + std::string(ProfileName(BuildProfile())) +
-           " walks inputs 0x00800000 to 0x7F7FFFFF: the two sides must walk the same range"},
+       "dck_sin@sse-sqrt: route sse-sqrt is made for dck_sqrt, which walks inputs 0x00800000 to 0x7F7FFFFF; dck_sin "
+       "walks inputs 0x00800000 to 0x40490FDA (velmora-locate routes lists the routes of each kind)"},
+      {{"diff", "dck_sqrt", "dck_sqrt@a64-software-sin-double-fused"},
+       "dck_sqrt@a64-software-sin-double-fused: route a64-software-sin-double-fused is made for dck_sin, which walks "
+       "inputs 0x00800000 to 0x40490FDA; dck_sqrt walks inputs 0x00800000 to 0x7F7FFFFF (velmora-locate routes lists "
+       "the routes of each kind)"},
       {{"diff", "dck_sse_rsqrtps@3.2.2-x86-64", "dck_sse_rsqrtps@3.2.2-i386"},
        "dck_sse_rsqrtps has no route in profile 3.2.2-x86-64; it has one in 3.2.2-i386, 2.6.4-i386 and 3.2.2-aarch64"},
       {{"diff", "dck_exp@3.2.2-i386", "dck_exp@2.6.4-i386"},

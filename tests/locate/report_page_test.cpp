@@ -207,6 +207,19 @@ TEST(ReportPage, AKindOfOneFileIsNotComparedAndAnotherLevelIsRefused) {
   EXPECT_NE(html.find("dck_sqrt: only in b.txt, not compared (no other file has it)"), std::string::npos);
   EXPECT_NE(html.find("differ: 0 of 1 kinds compared</h1>"), std::string::npos);
 
+  // A page of files that share no kind would compare nothing and say so
+  // only in its quiet lines: refused, as narrow refuses such a pair.
+  EXPECT_THROW(
+      {
+        try {
+          ReportPage({File({Sin(Profile::kX64_322, 1)}), File({Sqrt()}), File({})}, {"a.txt", "b.txt", "c.txt"});
+        } catch (const RefusedFile& refused) {
+          EXPECT_STREQ(refused.what(), "no kind in common: no kind is in two of the 3 files, so nothing is compared");
+          throw;
+        }
+      },
+      RefusedFile);
+
   FingerprintFile batches = File({});
   batches.level = FingerprintLevel::kBatches;
   batches.levelLine = 8;
