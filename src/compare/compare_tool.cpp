@@ -17,6 +17,7 @@
 #include "formats/reference_location.h"
 #include "formats/run_output.h"
 #include "profile/build_identity.h"
+#include "text/shown_text.h"
 
 namespace velmora::compare {
 namespace {
@@ -242,9 +243,11 @@ int RunCompareTool(const std::vector<std::string>& args, ToolStreams streams, co
   try {
     return Run(args, streams, defaultReferenceFile);
   } catch (const Refusal& refusal) {
-    streams.err << "velmora-compare: " << refusal.source;
+    // The source is a name the user gave, the message may quote a line of
+    // the file or an argument: either may hold bytes a terminal obeys.
+    streams.err << "velmora-compare: " << ShownText(refusal.source);
     if (refusal.line > 0) streams.err << ":" << refusal.line;
-    streams.err << ": " << refusal.message;
+    streams.err << ": " << ShownText(refusal.message);
     // One line only: the usage is --help's.
     if (refusal.showUsage) streams.err << " (velmora-compare --help shows the usage)";
     streams.err << "\n";

@@ -164,7 +164,7 @@ TEST(HostileFiles, AreRefusedWithOneLineAndStatus2) {
       {"narrow: a line of a megabyte", Tool::kNarrow, std::string(1 << 20, 'v') + "\n", {},
        ":1: not a velmora-fingerprint file: it starts with \"vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv...\""},
       {"narrow: NUL bytes", Tool::kNarrow, std::string("velmora\0fingerprint 1\n", 22), {},
-       ":1: not a velmora-fingerprint file: it starts with \"velmora?fingerprint 1\""},
+       ":1: not a velmora-fingerprint file: it starts with \"velmora\\x00fingerprint 1\""},
       // CR LF alone is read back (mail and editors make it); a CR that is
       // left after that is a file changed on its way.
       {"narrow: CR CR LF line ends", Tool::kNarrow, "velmora-fingerprint 1\r\r\nbuild: x\r\r\n", {},
