@@ -27,8 +27,10 @@ constexpr uint32_t kFifoWriterWaitMs = 5000;
 
 // The bytes of the file (or pipe, FIFO) at `path`, read up to one byte past
 // `limit` (a whole number of MiB); `what` names what the file should be, for
-// the refusal of a larger one. Throws UnreadableSource, with the system's
-// reason where there is one.
+// the refusal of a larger one. A named FIFO that no program opens for
+// writing within `fifoWriterWaitMs` is refused too; a pipe or FIFO that has
+// a writer is read however slowly it comes. Throws UnreadableSource, with
+// the system's reason where there is one.
 std::string ReadBoundedFile(const std::string& path, size_t limit, std::string_view what,
                             uint32_t fifoWriterWaitMs = kFifoWriterWaitMs);
 
