@@ -18,6 +18,7 @@
 #include "formats/run_output.h"
 #include "platform/platform.h"
 #include "profile/build_identity.h"
+#include "text/shown_text.h"
 
 namespace velmora::compare {
 namespace {
@@ -295,13 +296,16 @@ int RunCompareTool(const std::vector<std::string>& args, ToolStreams streams, co
   try {
     return Run(args, streams, defaultReferenceFile);
   } catch (const Refusal& refusal) {
+    // The source is a name the user gave, the message may quote a line of
+    // the file or an argument: either may hold bytes a terminal obeys. A
+    // refusal of the whole command names no source.
     streams.err << "velmora-compare: ";
     if (!refusal.source.empty()) {
-      streams.err << refusal.source;
+      streams.err << ShownText(refusal.source);
       if (refusal.line > 0) streams.err << ":" << refusal.line;
       streams.err << ": ";
     }
-    streams.err << refusal.message;
+    streams.err << ShownText(refusal.message);
     // One line only: the usage is --help's.
     if (refusal.showUsage) streams.err << " (velmora-compare --help shows the usage)";
     streams.err << "\n";

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "compare/verdict.h"
+#include "text/shown_text.h"
 
 namespace velmora::compare {
 namespace {
@@ -163,7 +164,9 @@ std::string SummaryLine(const Comparison& comparison) {
 
 std::string RenderReport(const std::vector<Column>& columns, const Comparison& comparison, const CompareOptions& options) {
   std::string out;
-  for (const Column& column : columns) out += column.marker + " " + column.source + ": " + column.label + "\n";
+  // The file names and the outputs' own lines are text from outside.
+  for (const Column& column : columns)
+    out += column.marker + " " + ShownText(column.source) + ": " + ShownText(column.label) + "\n";
   out += "\n";
 
   size_t kindWidth = 4;
@@ -190,7 +193,7 @@ std::string RenderReport(const std::vector<Column>& columns, const Comparison& c
       const Cell& cell = column.cells[row.kind];
       if (cell.state == CellState::kFailed)
         notes += column.marker + " " + std::string(KindName(row.kind)) + " failed at line " +
-                 std::to_string(cell.line) + ": " + cell.failure + "\n";
+                 std::to_string(cell.line) + ": " + ShownText(cell.failure) + "\n";
     }
   for (const Row& row : comparison.rows) notes += RouteNote(columns, row, options);
   if (!notes.empty()) {

@@ -6,7 +6,8 @@ namespace velmora::compare {
 
 std::string RenderTsv(const std::vector<Column>& columns, const Comparison& comparison) {
   // Markers, checksums, the cells' and the verdicts' words hold no tab or
-  // line end; file names, which could, are in the JSON document only.
+  // line end; file names and the outputs' lines, which could (and any other
+  // byte a terminal obeys), are in the JSON document only.
   std::string out = "kind";
   for (const Column& column : columns) {
     out += '\t';

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "formats/file_format.h"
+#include "platform/platform.h"
 
 namespace velmora {
 namespace {
@@ -25,9 +26,14 @@ std::string CannotRead(int error) {
   return error == 0 ? std::string("cannot read") : std::string("cannot read: ") + std::strerror(error);
 }
 
+std::string WaitText(uint32_t ms) {
+  if (ms % 1000 != 0) return std::to_string(ms) + " ms";
+  return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+}
+
 }  // namespace
 
-std::string ReadBoundedFile(const std::string& path, size_t limit, std::string_view what) {
+std::string ReadBoundedFile(const std::string& path, size_t limit, std::string_view what, uint32_t fifoWriterWaitMs) {
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
@@ -35,9 +41,14 @@ std::string ReadBoundedFile(const std::string& path, size_t limit, std::string_v
   // ("Permission denied"): asked first, a folder gets the same line on both.
   std::error_code status;
   if (std::filesystem::is_directory(path, status)) throw UnreadableSource(CannotRead(EISDIR));
-  errno = 0;
-  const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw UnreadableSource(std::string("cannot open: ") + std::strerror(errno));
+  // A named FIFO that nothing writes to would leave the tool waiting with
+  // no word; a pipe from `<(cmd)` must still be read, however slow cmd is,
+  // so only the wait for a writer is bounded.
+  const platform::InputFile opened = platform::OpenInputFile(path, fifoWriterWaitMs);
+  if (opened.noWriter)
+    throw UnreadableSource("cannot read: a FIFO that no program opened for writing in " + WaitText(fifoWriterWaitMs));
+  const std::unique_ptr<std::FILE, Closer> file(opened.file);
+  if (!file) throw UnreadableSource(std::string("cannot open: ") + std::strerror(opened.error));
   std::string text;
   char buffer[kPiece];
   for (;;) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -34,11 +35,18 @@ class TooLargeSource : public UnreadableSource {
   std::string head_;
 };
 
+// How long a named FIFO that no program has opened for writing is waited
+// for before it is refused.
+constexpr uint32_t kFifoWriterWaitMs = 5000;
+
 // The bytes of the file (or pipe, FIFO) at `path`, read up to one byte past
 // `limit` (a whole number of MiB); `what` names what the file should be, for
-// the refusal of a larger one. Throws UnreadableSource, with the system's
-// reason where there is one; TooLargeSource past the limit.
-std::string ReadBoundedFile(const std::string& path, size_t limit, std::string_view what);
+// the refusal of a larger one. A named FIFO that no program opens for
+// writing within `fifoWriterWaitMs` is refused too; a pipe or FIFO that has
+// a writer is read however slowly it comes. Throws UnreadableSource, with
+// the system's reason where there is one; TooLargeSource past the limit.
+std::string ReadBoundedFile(const std::string& path, size_t limit, std::string_view what,
+                            uint32_t fifoWriterWaitMs = kFifoWriterWaitMs);
 
 // The same for a stream (standard input).
 std::string ReadBoundedStream(std::istream& in, size_t limit, std::string_view what);

@@ -7,6 +7,7 @@
 #include "locate/number_text.h"
 #include "profile/build_identity.h"
 #include "profile/build_profile.h"
+#include "text/shown_text.h"
 
 namespace velmora::locate {
 namespace {
@@ -84,7 +85,8 @@ std::string DiffHeader(const Side& a, const Side& b, const std::string& processo
   text += DistanceTypeOf(a.kind, b.kind) == ResultType::kInteger
               ? "results: 32-bit integers; distance |A - B|\n"
               : "results: singles; distance in ulps (the two as integers ordered like the floats)\n";
-  text += "processor: " + processorLine + "\n";
+  // The brand string is the processor's (or a hypervisor's) own 48 bytes.
+  text += "processor: " + ShownText(processorLine) + "\n";
   text += "build: " + ToolBuildText() + "\n";
   return text;
 }
@@ -145,7 +147,7 @@ std::string LargestText(const Histogram& h, ResultType distanceType) {
 std::string ProfilesHeader(Profile a, Profile b, const std::string& processorLine) {
   std::string text = "A: profile " + std::string(ProfileName(a)) + "\n";
   text += "B: profile " + std::string(ProfileName(b)) + "\n";
-  text += "processor: " + processorLine + "\n";
+  text += "processor: " + ShownText(processorLine) + "\n";
   text += "build: " + ToolBuildText() + "\n";
   return text;
 }

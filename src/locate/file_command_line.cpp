@@ -5,6 +5,7 @@
 #include "locate/command_line.h"
 #include "profile/build_profile.h"
 #include "routes/route_registry.h"
+#include "text/shown_text.h"
 #include "text/words.h"
 
 namespace velmora::locate {
@@ -77,13 +78,13 @@ void Refuse(bool given, std::string_view option, std::string_view subcommand) {
   if (given) throw UsageError("unknown option " + Quoted(option) + ": " + Takes(subcommand));
 }
 
-// One line of the file's header: a control character in an argument (a
-// line end above all) would cut the header, so it shows as '?'.
+// One line of the file's header, its arguments escaped as ShownText does: a
+// line end would cut the header in two, and any other control byte would
+// reach the terminal of whoever reads the file.
 std::string CommandLineText(const std::vector<std::string>& args) {
   std::string text = "velmora-locate";
-  for (std::string arg : args) {
-    for (char& c : arg)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  for (const std::string& given : args) {
+    const std::string arg = ShownText(given);
     const bool plain = !arg.empty() && arg.find_first_of(" \"'\\$") == std::string::npos;
     text += ' ';
     if (!plain) text += '\'';

@@ -30,6 +30,7 @@
 #include "profile/build_profile.h"
 #include "routes/route_registry.h"
 #include "walk/work_pool.h"
+#include "text/shown_text.h"
 
 namespace velmora::locate {
 namespace {
@@ -118,8 +119,10 @@ class Tool {
   }
 
  private:
+  // Every refusal goes through here, and most quote what the user typed or
+  // a line of a file they were sent: escaped once, here, for all of them.
   int Fail(int status, const std::string& message) {
-    err_ << "velmora-locate: " << message << "\n" << std::flush;
+    err_ << "velmora-locate: " << ShownText(message) << "\n" << std::flush;
     return status;
   }
 
@@ -183,7 +186,7 @@ class Tool {
       // The count is known only once the walk is done; the file stood
       // under its temporary name until now.
       if (!tsvOut && tsv->Bytes() > host_.largeTsvBytes)
-        err_ << "velmora-locate: " << *diff.tsv << " is " << SizeText(tsv->Bytes()) << " (" << tsv->Lines() - 1
+        err_ << "velmora-locate: " << ShownText(*diff.tsv) << " is " << SizeText(tsv->Bytes()) << " (" << tsv->Lines() - 1
              << " lines)\n"
              << std::flush;
     }

@@ -10,6 +10,7 @@
 #include "probes/kind_results.h"
 #include "locate/number_text.h"
 #include "output/json_text.h"
+#include "text/shown_text.h"
 
 namespace velmora::locate {
 namespace {
@@ -24,13 +25,20 @@ std::string LevelWords(const FingerprintFile& file) {
   return {};
 }
 
+// The header lines and the routes are the other machine's text, the file
+// name the user's: the text report shows them escaped (the JSON document
+// has them as they are, JSON-escaped).
 std::string SideLine(char label, const NarrowSide& side) {
   const FingerprintHeader& h = side.file.header;
   std::string line;
   line += label;
-  line += ": " + side.name + ": profile " + std::string(ProfileName(h.profile)) + ", " + h.processor + ", " + h.os +
-          ", " + h.date + "\n";
+  line += ": " + ShownText(side.name) + ": profile " + std::string(ProfileName(h.profile)) + ", " +
+          ShownText(h.processor) + ", " + ShownText(h.os) + ", " + ShownText(h.date) + "\n";
   return line;
+}
+
+std::string RoutesText(const std::string& a, const std::string& b) {
+  return " (route " + ShownText(a) + " in A, " + ShownText(b) + " in B)\n";
 }
 
 std::string Head(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
@@ -195,8 +203,8 @@ NarrowOutcome NarrowSlices(const NarrowSide& a, const NarrowSide& b, const Narro
       }
       ++i;
     });
-    text += kind + ": " + std::to_string(count) + " of " + std::to_string(ka.slices.size()) +
-            " slices differ (route " + ka.route + " in A, " + kb->route + " in B)\n";
+    text += kind + ": " + std::to_string(count) + " of " + std::to_string(ka.slices.size()) + " slices differ" +
+            RoutesText(ka.route, kb->route);
     // Runs of the two signs interleaved by their first exponent, so the
     // lines keep walk order as far as ranges can.
     struct SignRun {
@@ -306,8 +314,8 @@ NarrowOutcome NarrowBatches(const NarrowSide& a, const NarrowSide& b, const Narr
   if (differing.empty()) {
     text += slice + ": all " + count + " batches agree\n";
   } else {
-    text += slice + ": " + std::to_string(differing.size()) + " of " + count + " batches differ (route " +
-            a.file.route + " in A, " + b.file.route + " in B)\n";
+    text += slice + ": " + std::to_string(differing.size()) + " of " + count + " batches differ" +
+            RoutesText(a.file.route, b.file.route);
     for (const auto& [first, last] : Runs(differing)) {
       named.push_back({NameText(BatchName{a.file.slice, first}), NameText(BatchName{a.file.slice, last}),
                        uint64_t{last - first + 1}});
@@ -338,8 +346,8 @@ NarrowOutcome NarrowInputs(const NarrowSide& a, const NarrowSide& b, const Narro
   const BodyTypes types{ResultTypeOf(ka), ResultTypeOf(kb), DistanceTypeOf(ka, kb)};
   std::string text = Head(a, b, options) + KindsNote(a, b);
   const std::string batch = NameText(BatchName{a.file.slice, a.file.batch});
-  text += batch + ": inputs 0x" + Hex8(a.file.inputs.front()) + " to 0x" + Hex8(a.file.inputs.back()) + " (route " +
-          a.file.route + " in A, " + b.file.route + " in B)\n";
+  text += batch + ": inputs 0x" + Hex8(a.file.inputs.front()) + " to 0x" + Hex8(a.file.inputs.back()) +
+          RoutesText(a.file.route, b.file.route);
   JsonWriter json;
   JsonHead(json, a, b, options);
   json.Field("batch", batch).Field("kind_a", KindName(ka)).Field("kind_b", KindName(kb));

@@ -5,6 +5,8 @@
 #include "walk/range_walk.h"
 #include "locate/narrow_report.h"
 #include "routes/route_registry.h"
+#include "text/shown_text.h"
+#include "text/words.h"
 
 namespace velmora::locate {
 namespace {
@@ -19,9 +21,13 @@ constexpr int kSignWidth = 24;  // CSS pixels of the "+" and "-" column
 // table; past this many the table would not fit a printed page.
 constexpr size_t kSplitColumns = 6;
 
+// Text for the page: the files' names and header lines are outside text,
+// shown escaped as on the terminal (a control byte is no character of an
+// HTML page, and bytes that are not UTF-8 would be lost as U+FFFD), then
+// HTML-escaped.
 std::string Escaped(std::string_view text) {
   std::string out;
-  for (char c : text) {
+  for (char c : ShownText(text)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -30,6 +36,17 @@ std::string Escaped(std::string_view text) {
       case '\'': out += "&#39;"; break;
       default: out += c;
     }
+  }
+  return out;
+}
+
+// Lines of the tool's own, each escaped, their line ends kept for a <pre>.
+std::string EscapedLines(std::string_view text) {
+  std::string out;
+  const std::vector<std::string_view> lines = Split(text, '\n');
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) out += '\n';
+    out += Escaped(lines[i]);
   }
   return out;
 }
@@ -218,7 +235,7 @@ std::string Next(const KindMap& map, const std::vector<FingerprintFile>& files, 
                                             first + " (the first that differs; any other alike)", first, first);
   return "<p class=\"note\">What to run next, as narrow prints it for a file of each of the slice's " +
          std::string(groups.size() > 2 ? "first two groups" : "two groups") + " (A: " + Escaped(names[a]) +
-         ", B: " + Escaped(names[b]) + "):</p>\n<pre>" + Escaped(commands) + "</pre>\n";
+         ", B: " + Escaped(names[b]) + "):</p>\n<pre>" + EscapedLines(commands) + "</pre>\n";
 }
 
 // "route sse-sqrt", or "routes sse-sqrt in a.txt, b.txt; x87-sqrt in c.txt".

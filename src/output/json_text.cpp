@@ -2,50 +2,26 @@
 
 #include <cstdio>
 
+#include "text/shown_text.h"
+
 namespace velmora {
-namespace {
-
-// The length of the well-formed UTF-8 sequence at text[i], 0 if there is none
-// (a stray continuation byte, a truncated sequence, an overlong form, a
-// surrogate or a code point above U+10FFFF).
-size_t Utf8Length(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  size_t n = 0;
-  uint32_t low = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    low = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    low = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    low = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  uint32_t code = c & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return n;
-}
-
-}  // namespace
 
 std::string JsonString(std::string_view text) {
   std::string out(1, '"');
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const size_t n = Utf8Length(text, i);
+      const size_t n = Utf8SequenceLength(text, i);
       if (n == 0) {
         out += "\xEF\xBF\xBD";  // U+FFFD
         ++i;
+      } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+        // A C1 control (U+0080 to U+009F) is valid JSON as it is, but raw it
+        // is a control for the terminal the document is printed on.
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned char>(text[i + 1]));
+        out += escaped;
+        i += 2;
       } else {
         out.append(text.substr(i, n));
         i += n;
@@ -59,7 +35,7 @@ std::string JsonString(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
+        if (c < 0x20 || c == 0x7F) {
           char escaped[8];
           std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
           out += escaped;

@@ -3,7 +3,9 @@
 // business, not the caller's. Strings are escaped as JSON requires (quote,
 // backslash, every control character) and bytes that are not UTF-8 become
 // U+FFFD: a file name or a header line read from a file may hold anything,
-// and a parser must still read the document.
+// and a parser must still read the document. DEL and the C1 controls, which
+// JSON would take as they are, are escaped too (\u007F, \u009B): the
+// document is printed on terminals, and a parser reads the same characters.
 #pragma once
 
 #include <cstdint>

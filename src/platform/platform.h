@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <cstdio>
 #include <string>
 
 namespace velmora::platform {
@@ -56,6 +57,24 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // Makes writing into a pipe whose reader is gone fail with an error instead of
 // ending the process silently.
 void PrepareStdout();
+
+// --- for the tools, which read the files they are given -------------------
+
+// A file opened to read: `file` (close it with std::fclose), or why not.
+struct InputFile {
+  std::FILE* file = nullptr;
+  int error = 0;          // the system's errno, when the open failed
+  bool noWriter = false;  // a named FIFO that no program opened for writing
+};
+
+// Opens `path` to read its bytes, as std::fopen(path, "rb") does, except that
+// the open never waits for ever. A named FIFO that no program has open for
+// writing would hold the open until one comes, which may be never: it is
+// waited for at most `fifoWriterWaitMs` (noWriter then). A FIFO or pipe with
+// a writer, which `<(cmd)` (/dev/fd/N) is from the start, is read however
+// slowly it is written, as standard input would be; one whose writer has
+// finished is read to its end.
+InputFile OpenInputFile(const std::string& path, uint32_t fifoWriterWaitMs);
 
 // --- for velmora-locate, the tool that runs many checks at once ------------
 

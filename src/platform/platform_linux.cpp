@@ -151,6 +151,68 @@ void PrepareStdout() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+namespace {
+
+// Whether a program has the FIFO `fd` (opened O_NONBLOCK) open for writing,
+// or had: data waits (POLLIN), or a writer came and went (POLLHUP, which
+// Linux does not report on a FIFO opened like this before a writer has been
+// seen), or one holds it open with nothing written yet (a read answers
+// EAGAIN, where with no writer it answers 0, the end). Waits up to `waitMs`
+// for one of these; a byte the probing read took is put in `taken`.
+bool WaitForWriter(int fd, uint32_t waitMs, int& taken) {
+  constexpr int kStepMs = 20;
+  const uint32_t start = TickCountMs();
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 0) > 0 && ready.revents != 0) return true;
+    unsigned char byte = 0;
+    const ssize_t got = read(fd, &byte, 1);
+    if (got == 1) {
+      taken = byte;
+      return true;
+    }
+    // Any error but EINTR is the reads' to report.
+    if (got < 0 && errno != EINTR) return true;
+    if (got == 0 && TickCountMs() - start >= waitMs) return false;
+    // Wakes at once when data comes or the writer closes.
+    poll(&ready, 1, kStepMs);
+  }
+}
+
+}  // namespace
+
+InputFile OpenInputFile(const std::string& path, uint32_t fifoWriterWaitMs) {
+  InputFile opened;
+  // O_NONBLOCK: the open of a FIFO returns at once, writer or not (a
+  // blocking one waits for a writer for ever), and so does that of a
+  // device that waits for a carrier. O_NOCTTY: a terminal named as the
+  // file does not become the tool's controlling terminal.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    opened.error = errno;
+    return opened;
+  }
+  int taken = -1;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode) && !WaitForWriter(fd, fifoWriterWaitMs, taken)) {
+    close(fd);
+    opened.noWriter = true;
+    return opened;
+  }
+  // The reads block again: a writer that is there may take its time, as
+  // the command of `<(cmd)` does.
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    opened.error = errno;
+    close(fd);
+    return opened;
+  }
+  if (taken >= 0) ungetc(taken, file);
+  opened.file = file;
+  return opened;
+}
+
 unsigned UsableProcessorCount() {
   // The fixed cpu_set_t holds 1024 processors; a larger machine answers
   // EINVAL to it, so the set grows until the kernel's own mask fits.

@@ -142,6 +142,19 @@ int ReadStdinByte() {
 // fails (ERROR_NO_DATA) and the program reports it. Nothing to prepare.
 void PrepareStdout() {}
 
+// A client's open of a named pipe (\\.\pipe\NAME) never waits for its
+// server: with none, or none free, it fails at once (ERROR_FILE_NOT_FOUND,
+// ERROR_PIPE_BUSY). So nothing here waits for a writer, and the wait has
+// nothing to bound; a server that is there but slow is read however slowly
+// it writes, as a pipe is on Linux.
+InputFile OpenInputFile(const std::string& path, uint32_t) {
+  InputFile opened;
+  errno = 0;
+  opened.file = std::fopen(path.c_str(), "rb");
+  if (opened.file == nullptr) opened.error = errno;
+  return opened;
+}
+
 unsigned UsableProcessorCount() {
   // The masks cover one processor group (64 processors at most). A process
   // nobody restricted has the system's mask, and since Windows 11 its

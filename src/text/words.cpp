@@ -1,5 +1,7 @@
 #include "text/words.h"
 
+#include "text/shown_text.h"
+
 namespace velmora {
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -44,10 +46,15 @@ std::string Quoted(std::string_view text) {
 
 std::string Excerpt(std::string_view text) {
   constexpr size_t kShown = 60;
-  std::string shown(text.substr(0, kShown));
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  if (text.size() > kShown) shown += "...";
+  // Characters, not bytes: a UTF-8 sequence cut in two would show as
+  // escapes of a character the file does not hold.
+  size_t end = 0;
+  for (size_t characters = 0; end < text.size() && characters < kShown; ++characters) {
+    const size_t n = Utf8SequenceLength(text, end);
+    end += n == 0 ? 1 : n;
+  }
+  std::string shown = ShownText(text.substr(0, end));
+  if (end < text.size()) shown += "...";
   return Quoted(shown);
 }
 

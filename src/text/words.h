@@ -22,7 +22,7 @@ std::vector<std::string_view> Words(std::string_view text);
 std::string Quoted(std::string_view text);
 
 // The text of a file quoted in a message: its first 60 characters, "..."
-// when there are more, control characters as '?', so that the message is
+// when there are more, escaped as ShownText does, so that the message is
 // one short line whatever the file holds.
 std::string Excerpt(std::string_view text);
 

@@ -14,10 +14,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "compare/compare_tool.h"
+#include "formats/bounded_read.h"
 #include "locate/locate_tool.h"
 
 namespace {
@@ -134,6 +137,8 @@ TEST(HostileFiles, AreRefusedWithOneLineAndStatus2) {
        ": cannot open: Permission denied", true},
       {"never-ending FIFO", Tool::kCompare, "", [](const std::string&) {},
        ": more than 1 MiB: too large to be a velmora output"},
+      {"FIFO without a writer", Tool::kCompare, "", [](const std::string& p) { mkfifo(p.c_str(), 0600); },
+       ": cannot read: a FIFO that no program opened for writing in 5 seconds"},
       // Reference file (compare --reference).
       {"reference: very long line", Tool::kCompareReference, "dck_round\tall\t" + std::string(10000, 'A') + "\n", {},
        ":1: a line of 10014 characters, longer than any line of a reference checksums file (at most 4096)"},
@@ -164,7 +169,7 @@ TEST(HostileFiles, AreRefusedWithOneLineAndStatus2) {
       {"narrow: a line of a megabyte", Tool::kNarrow, std::string(1 << 20, 'v') + "\n", {},
        ":1: not a velmora-fingerprint file: it starts with \"vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv...\""},
       {"narrow: NUL bytes", Tool::kNarrow, std::string("velmora\0fingerprint 1\n", 22), {},
-       ":1: not a velmora-fingerprint file: it starts with \"velmora?fingerprint 1\""},
+       ":1: not a velmora-fingerprint file: it starts with \"velmora\\x00fingerprint 1\""},
       // CR LF alone is read back (mail and editors make it); a CR that is
       // left after that is a file changed on its way.
       {"narrow: CR CR LF line ends", Tool::kNarrow, "velmora-fingerprint 1\r\r\nbuild: x\r\r\n", {},
@@ -213,6 +218,94 @@ TEST(HostileFiles, AreRefusedWithOneLineAndStatus2) {
   }
   fs::remove_all(dir);
   signal(SIGPIPE, oldSigpipe);
+}
+
+// A named FIFO that no program opens for writing would block the open for
+// ever; it is waited for a while and refused. A writer that is there (a
+// FIFO's, or the pipe of `<(cmd)` as /dev/fd/N) is read however long it
+// takes to write, and a pipe whose writer has finished is read to its end.
+TEST(HostileFiles, AFifoWithoutAWriterIsGivenUpAndAPipeIsReadHoweverSlow) {
+  using namespace std::chrono_literals;
+  const std::string fifo = (fs::temp_directory_path() / ("velmora_fifo_" + std::to_string(getpid()))).string();
+  constexpr uint32_t kWaitMs = 300;
+  const auto later = [](std::chrono::milliseconds pause, int fd, std::string text) {
+    return std::thread([=] {
+      std::this_thread::sleep_for(pause);
+      if (!text.empty() && write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE();
+      close(fd);
+    });
+  };
+  struct Case {
+    const char* what;
+    // Makes the source and returns its path and the thread that writes it.
+    std::function<std::pair<std::string, std::thread>()> make;
+    std::string read;  // what is read, or the refusal
+  };
+  const Case cases[] = {
+      {"FIFO, no writer", [&] { return std::pair{fifo, std::thread()}; },
+       "cannot read: a FIFO that no program opened for writing in 300 ms"},
+      {"FIFO, a writer that comes within the wait",
+       [&] {
+         return std::pair{fifo, std::thread([&] {
+                            std::this_thread::sleep_for(50ms);
+                            WriteText(fifo, "soon");
+                          })};
+       },
+       "soon"},
+      {"FIFO, a writer there that writes after the wait",
+       [&] {
+         // Opened before the read begins: O_RDWR does not wait for a reader.
+         const int fd = open(fifo.c_str(), O_RDWR);
+         return std::pair{fifo, later(3 * std::chrono::milliseconds(kWaitMs), fd, "late")};
+       },
+       "late"},
+      {"pipe, written and closed before the read",
+       [&] {
+         int ends[2];
+         if (pipe(ends) != 0) ADD_FAILURE();
+         if (write(ends[1], "done", 4) != 4) ADD_FAILURE();
+         close(ends[1]);
+         return std::pair{"/dev/fd/" + std::to_string(ends[0]), std::thread()};
+       },
+       "done"},
+      {"pipe, closed with nothing written",
+       [&] {
+         int ends[2];
+         if (pipe(ends) != 0) ADD_FAILURE();
+         close(ends[1]);
+         return std::pair{"/dev/fd/" + std::to_string(ends[0]), std::thread()};
+       },
+       ""},
+      {"pipe, a writer that writes after the wait",
+       [&] {
+         int ends[2];
+         if (pipe(ends) != 0) ADD_FAILURE();
+         return std::pair{"/dev/fd/" + std::to_string(ends[0]),
+                          later(3 * std::chrono::milliseconds(kWaitMs), ends[1], "slow")};
+       },
+       "slow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    auto [path, writer] = c.make();
+    auto reading = std::async(std::launch::async, [path = path] {
+      try {
+        return velmora::ReadBoundedFile(path, 1u << 20, "a velmora output", kWaitMs);
+      } catch (const velmora::UnreadableSource& error) {
+        return std::string(error.what());
+      }
+    });
+    if (reading.wait_for(30s) != std::future_status::ready) {
+      ADD_FAILURE() << "the read still waits";
+      WriteText(fifo, "");  // a writer at last, so that the reader ends
+    }
+    EXPECT_EQ(reading.get(), c.read);
+    if (writer.joinable()) writer.join();
+    if (path.starts_with("/dev/fd/")) close(std::stoi(path.substr(8)));
+  }
+  fs::remove(fifo);
 }
 
 // Standard input that cannot be read (a folder given with "< DIR") gets the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/numbers.h"
+#include "text/shown_text.h"
 #include "text/words.h"
 
 namespace velmora {
@@ -53,9 +54,66 @@ TEST(Text, TrimQuotedAndExcerpt) {
       {"", "\"\""},
       {std::string(60, 'a'), "\"" + std::string(60, 'a') + "\""},
       {std::string(61, 'a'), "\"" + std::string(60, 'a') + "...\""},
-      {std::string("a\rb\x1b[2Jc\x7f\td\0e", 13), "\"a?b?[2Jc??d?e\""},
+      // Escaped as everywhere else, and counted before: 60 characters of
+      // the file, not 60 of their escapes.
+      {std::string("a\rb\x1b[2Jc\x7f\td\0e", 13), "\"a\\x0Db\\x1B[2Jc\\x7F\\x09d\\x00e\""},
+      {std::string(60, '\x1b') + "a", "\"" + [] {
+         std::string escapes;
+         for (int i = 0; i < 60; ++i) escapes += "\\x1B";
+         return escapes;
+       }() + "...\""},
+      // An "é" is one of the 60 characters, kept whole (not cut to \xC3).
+      {std::string(59, 'a') + "\xC3\xA9" "b", "\"" + std::string(59, 'a') + "\xC3\xA9...\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Excerpt(c.text), c.excerpt) << c.text;
+}
+
+TEST(Text, ShownTextEscapesWhatIsNotPrintable) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {"\x1B", "\\x1B"},
+      // The title-setting OSC sequence: nothing of it may reach a terminal as
+      // a control.
+      {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},
+      {"a\rb", "a\\x0Db"},
+      {"a\nb", "a\\x0Ab"},
+      {"a\tb", "a\\x09b"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x7F", "\\x7F"},
+      {"\x1F \x01", "\\x1F \\x01"},
+      // C1 controls are two bytes in UTF-8; U+009B is the one-character CSI.
+      // U+00A0, the first character past them, is shown.
+      {"\xC2\x9B" "2J", "\\xC2\\x9B" "2J"},
+      {"\xC2\x80 \xC2\x9F", "\\xC2\\x80 \\xC2\\x9F"},
+      {"\xC2\xA0", "\xC2\xA0"},
+      // Well-formed UTF-8 is shown as it is: é, €, U+1F600.
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      // A byte never in UTF-8, a sequence cut short (at the end, before an
+      // ASCII byte), a stray continuation byte, an overlong '/', an encoded
+      // surrogate, one past U+10FFFF: byte by byte.
+      {"\xFF", "\\xFF"},
+      {"end\xE2\x82", "end\\xE2\\x82"},
+      {"\xE2\x82z", "\\xE2\\x82z"},
+      {"a\x80" "b", "a\\x80" "b"},
+      {"\xC0\xAF", "\\xC0\\xAF"},
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+      // A backslash is printable and stays: Windows paths are full of them,
+      // "\x64" folders too.
+      {"C:\\build\\x64-all\\run.txt", "C:\\build\\x64-all\\run.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShownText(c.text), c.shown) << c.shown;
+    // Shown text shows as itself, so a message escaped where it was made
+    // and again where it is printed reads the same.
+    EXPECT_EQ(ShownText(c.shown), c.shown) << c.shown;
+  }
+  std::string printable;
+  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  EXPECT_EQ(ShownText(printable), printable);
 }
 
 TEST(Text, WholeNumbers) {

@@ -49,14 +49,15 @@ def trunc_words(exponent, count):
 
 
 def slice_digest(exponent, count):
-    results = trunc_words(exponent, count)
-    inputs = array.array("I", range((exponent << 23), (exponent << 23) + count))
+    results = memoryview(trunc_words(exponent, count))
     md5 = hashlib.md5()
-    for start in range(0, count, 2048):
-        h = min(2048, count - start)
-        whole = h // 8 * 8
-        md5.update(results[start:start + whole].tobytes())
-        md5.update(inputs[start + whole:start + h].tobytes())
+    # Every batch but the last holds 2048 inputs, a whole number of groups of
+    # eight, all rewritten: their results go to the digest in one piece. The
+    # last batch keeps its last h % 8 inputs as they are.
+    last = (count - 1) // 2048 * 2048
+    whole = last + (count - last) // 8 * 8
+    md5.update(results[:whole])
+    md5.update(array.array("I", range((exponent << 23) + whole, (exponent << 23) + count)).tobytes())
     return md5.digest()
 
 

@@ -195,10 +195,11 @@ TEST(FingerprintTool, ALineEndInAnArgumentDoesNotCutTheHeader) {
   ASSERT_EQ(odd.status, kExitSame) << odd.err;
   const std::string text = ReadFingerprintFileText(path);
   std::filesystem::remove(path);
+  // Escaped as the terminal shows it; the escape's backslash quotes the word.
   std::string shown = path;
-  shown[shown.find('\n')] = '?';
+  shown.replace(shown.find('\n'), 1, "\\x0A");
   EXPECT_EQ(ReadFingerprintFile(text, "odd").header.command,
-            "velmora-locate dump 3.2.2-x86-64 --batch dck_sqrt:0:127:0 -o " + shown);
+            "velmora-locate dump 3.2.2-x86-64 --batch dck_sqrt:0:127:0 -o '" + shown + "'");
 }
 
 }  // namespace

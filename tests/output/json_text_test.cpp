@@ -1,6 +1,6 @@
 // The JSON strings: every character JSON requires escaped is, and bytes that
 // are not UTF-8 become U+FFFD, so any file name or header line still makes a
-// document a parser reads.
+// document a parser reads; no control byte is left raw.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +20,10 @@ TEST(JsonText, StringsAreEscapedAsJsonRequires) {
       {"a \"b\" \\ c", "\"a \\\"b\\\" \\\\ c\""},
       {"tab\tline\ncr\r", "\"tab\\tline\\ncr\\r\""},
       {std::string("nul\0bell\x07 esc\x1F", 14), "\"nul\\u0000bell\\u0007 esc\\u001F\""},
-      {"del \x7F and /", "\"del \x7F and /\""},
+      // DEL and the C1 controls are JSON as they are, but not on the
+      // terminal the document is printed on; U+00A0 is past them.
+      {"del \x7F and /", "\"del \\u007F and /\""},
+      {"csi \xC2\x9B" "2J \xC2\x80\xC2\x9F \xC2\xA0", "\"csi \\u009B" "2J \\u0080\\u009F \xC2\xA0\""},
       // Well-formed UTF-8 passes as it is: é, €, U+1F600.
       {"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
       // A stray continuation byte, a lone lead byte at the end, an overlong
