@@ -113,23 +113,32 @@ char ReadDecimalSeparator() {
   return separator;
 }
 
-bool WriteStdout(const char* data, size_t n) {
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t n) {
   while (n != 0) {
-    const ssize_t written = write(STDOUT_FILENO, data, n);
+    const ssize_t written = write(fd, data, n);
     if (written < 0) {
       if (errno == EINTR) continue;
-      if (WouldBlock(errno) && WaitUntilReady(STDOUT_FILENO, POLLOUT)) continue;
-      g_lastOutputErrno = errno;
+      if (WouldBlock(errno) && WaitUntilReady(fd, POLLOUT)) continue;
       return false;
     }
     if (written == 0) {
-      g_lastOutputErrno = EIO;
+      errno = EIO;
       return false;
     }
     data += written;
     n -= static_cast<size_t>(written);
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteStdout(const char* data, size_t n) {
+  if (WriteAll(STDOUT_FILENO, data, n)) return true;
+  g_lastOutputErrno = errno;
+  return false;
 }
 
 const char* LastOutputError() { return std::strerror(g_lastOutputErrno); }
@@ -353,24 +362,6 @@ bool FollowLinks(std::string& path, struct stat& status, bool& exists) {
   }
   errno = ELOOP;
   return false;
-}
-
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n != 0) {
-    const ssize_t written = write(fd, data, n);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (WouldBlock(errno) && WaitUntilReady(fd, POLLOUT)) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
-    data += written;
-    n -= static_cast<size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace
