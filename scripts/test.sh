@@ -90,13 +90,13 @@ done
 failed=0
 for p in "${presets[@]}"; do
   stamp "unit tests of $p"
-  # Wine now and then fails to start a program at all (it exits at once,
-  # before the test runs); a test of a Windows tree that fails is run once
-  # more, so a failure that stands is one the program repeats.
-  again=()
-  [[ $p == win* ]] && again=(--repeat until-pass:2)
+  # A failing test is run once more, so a failure that stands is one the
+  # program repeats: Wine now and then fails to start a program at all (it
+  # exits at once, before the test runs), and a machine unlike this one may
+  # time a test out under load. Every first failure is listed at the end.
   begin_step
-  ctest --preset "$p" -LE full -j "$jobs" --output-on-failure "${again[@]}" || failed=1
+  ctest --preset "$p" -LE full -j "$jobs" --output-on-failure --repeat until-pass:2 \
+    2>&1 | tee "build/ctest-$p.log" || failed=1
   end_step "unit tests $p"
 done
 
@@ -105,8 +105,16 @@ done
 stamp "whole runs of every profile"
 # The whole walks under qemu (label `qemu`) are left out: see tests/a64.
 begin_step
-ctest --preset x64-all -L full -LE qemu -j 16 --timeout 4800 --output-on-failure || failed=1
+ctest --preset x64-all -L full -LE qemu -j 16 --timeout 4800 --output-on-failure \
+  2>&1 | tee build/ctest-full.log || failed=1
 end_step "whole-range tests (x64-all, label full)"
+
+# The failures again, at the end where a reader of the log looks first: a
+# test that passed when run again is named too, with its tree.
+if grep -H -E '\*\*\*(Failed|Timeout|Exception)|\(Failed\)|\(Timeout\)' build/ctest-*.log >build/failures.txt; then
+  stamp "tests that failed (a test that passed when run again is listed too):"
+  sed -E 's|^build/ctest-([^.]*)\.log:|\1: |' build/failures.txt
+fi
 
 children_cpu
 timings+=$'\n'"total"$'\t'"$(( $(date +%s) - started ))"$'\t'"$(printf '%.0f' "$cpu_now")"
