@@ -27,6 +27,7 @@ SKIP = 77
 LONE_UID = 61773
 NOBODY_GID = 65534
 
+SKIP = 77
 ODSQRT = ["dck_one_div_sqrt@2.6.4-x86-64", "dck_one_div_sqrt@3.2.2-x86-64"]
 
 
@@ -47,6 +48,14 @@ def run(command, prepare=None, cwd="/"):
     done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=300,
                           preexec_fn=prepare, cwd=cwd)
     return done.returncode, done.stdout, done.stderr.decode(errors="replace")
+
+
+def can_become_lone_user():
+    """Whether a child may take LONE_UID: a root in a user namespace that
+    maps no other id may not, and RLIMIT_NPROC then binds nothing."""
+    probe = subprocess.run(["true"], preexec_fn=as_limited(nproc=64), capture_output=True) \
+        if os.geteuid() == 0 else None
+    return probe is None or probe.returncode == 0
 
 
 def threads(program, failures):
@@ -147,6 +156,13 @@ def main():
     part, program = sys.argv[1], os.path.abspath(sys.argv[2])
     failures = []
     if part == "threads":
+        try:
+            lone = can_become_lone_user()
+        except (OSError, subprocess.SubprocessError):
+            lone = False
+        if not lone:
+            print("skipped: this root may not become another user, and no limit on threads binds root")
+            return SKIP
         threads(program, failures)
     else:
         memory(program, failures)
