@@ -8,7 +8,8 @@ either a fault or a change a user sees, and the second comes with new
 expected files (--write) and a reason in the commit.
 
 Only what differs between machines and runs is masked: the processor, the
-system, the date, the tree the tools were built in, and a fingerprint
+system, the date, the processors the tool may run on, the tree it was
+built in, and a fingerprint
 file's last line (a digest of its header too).
 
     outputs_unchanged.py [--write] -- LOCATE COMPARE"""
@@ -97,12 +98,15 @@ CASES = {
 }
 
 # What differs between two runs of the same command: the machine's lines,
-# dates, the tree and the digest that covers a header. Nothing else is masked.
+# dates, the processors, the tree and the digest that covers a header.
+# Nothing else is masked.
 MASKS = [
     (re.compile(rb"(processor|os|date)(: |\":\")[^\r\n\"]*"), rb"\1\2<\1>"),
     (re.compile(rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC"), rb"<date>"),
     (re.compile(rb"AuthenticAMD[^\r\n\"<]*|GenuineIntel[^\r\n\"<]*"), rb"<processor>"),
     (re.compile(rb"Linux [0-9][^ \r\n\"<,]* x86_64"), rb"<os>"),
+    # The help names the processors this process may run on.
+    (re.compile(rb"-j defaults to \d+\."), rb"-j defaults to <processors>."),
     # The reference checksums the tools find beside the tree they were built in.
     (re.compile(rb"[^ \r\n\"]*/reference/checksums\.tsv"), rb"<tree>/reference/checksums.tsv"),
     # A file's last line is the digest of every line above it, its header too.
