@@ -9,8 +9,7 @@ expected files (--write) and a reason in the commit.
 
 Only what differs between machines and runs is masked: the processor, the
 system, the date, the processors the tool may run on, the tree it was
-built in, and a fingerprint
-file's last line (a digest of its header too).
+built in, and a fingerprint file's last line (a digest of its header too).
 
     outputs_unchanged.py [--write] -- LOCATE COMPARE"""
 
