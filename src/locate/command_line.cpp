@@ -287,10 +287,9 @@ Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultW
   if (options.version) return VersionCommand{};
   if (subcommand == "routes") {
     if (!options.operands.empty()) throw UsageError("routes takes no operand, not " + Quoted(options.operands[0]));
-    if (options.workers || options.limit || options.tsv || options.profiles || options.slice || options.batch ||
-        options.json)
+    if (options.workers || options.limit || options.tsv || options.profiles || options.slice || options.batch)
       throw UsageError("routes takes no option");
-    return RoutesCommand{};
+    return RoutesCommand{options.json};
   }
   const unsigned workers = Workers(options, defaultWorkers);
   if (subcommand == "sums") {
