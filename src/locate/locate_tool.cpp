@@ -1,8 +1,6 @@
 #include "locate/locate_tool.h"
 
-#include <cstdio>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <variant>
@@ -10,16 +8,10 @@
 #include "catalogue/catalogue.h"
 #include "checks/runner.h"
 #include "locate/command_line.h"
+#include "locate/diff_commands.h"
 #include "locate/file_commands.h"
-#include "probes/diff_engine.h"
-#include "locate/diff_json.h"
-#include "locate/diff_plan.h"
-#include "locate/diff_report.h"
-#include "formats/difference_file.h"
 #include "formats/output_target.h"
 #include "locate/help_text.h"
-#include "probes/kind_results.h"
-#include "locate/processor_identity.h"
 #include "locate/progress_line.h"
 #include "locate/routes_json.h"
 #include "locate/routes_listing.h"
@@ -37,20 +29,6 @@
 
 namespace velmora::locate {
 namespace {
-
-// "16.6 GB", "1.2 MB": what a user weighs against the free space.
-std::string SizeText(uint64_t bytes) {
-  const char* units[] = {"bytes", "kB", "MB", "GB", "TB"};
-  double size = static_cast<double>(bytes);
-  int unit = 0;
-  while (size >= 1000.0 && unit < 4) {
-    size /= 1000.0;
-    ++unit;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", size, units[unit]);
-  return text;
-}
 
 // Console lines (sums) into the tool's output stream.
 class StreamSink final : public OutputSink {
@@ -154,78 +132,9 @@ class Tool {
     return Finish(kExitSame);
   }
 
-  // The walks whose report is the output.
-  int Do(const DiffCommand& diff) {
-    // --tsv - takes standard output for its lines alone: the report would
-    // be a header in the middle of a table.
-    const bool tsvOut = diff.tsv && *diff.tsv == "-";
-    std::unique_ptr<DifferenceFile> tsv;
-    if (diff.tsv) tsv = std::make_unique<DifferenceFile>(*diff.tsv, out_);
-    DiffReport report{DiffHeadOf(diff, ProcessorLine(ThisProcessor())), diff.limit, {}};
-    if (!diff.json && !tsvOut) out_ << DiffHeader(report.head) << std::flush;
-
-    const DiffJob job = DiffJobOf(report.head);
-    DiffResult result = RunDiffJobs({&job, 1}, diff.workers, diff.limit, tsv.get());
-    if (!result.complete) {
-      if (tsvOut) return Stopped("before the end; the lines on standard output are cut off");
-      return Stopped(tsv ? "before the end; " + *diff.tsv + " was not written" : "before the end");
-    }
-    if (tsv) CommitTsv(*tsv, *diff.tsv, tsvOut);
-    report.outcome = std::move(result.outcomes.front());
-    const int status = report.outcome.differing == 0 ? kExitSame : kExitDiffer;
-    if (tsvOut) return Finish(status);
-    return WriteDiff(diff.json ? DiffJson(report) : DiffText(report), report, job, diff.workers, status);
-  }
-
-  // The count is known only once the walk is done; the file stood under
-  // its temporary name until now.
-  void CommitTsv(DifferenceFile& tsv, const std::string& name, bool toOut) {
-    tsv.Commit();
-    if (!toOut && tsv.Bytes() > host_.largeTsvBytes)
-      err_ << "velmora-locate: " << ShownText(name) << " is " << SizeText(tsv.Bytes()) << " (" << tsv.Lines() - 1
-           << " lines)\n"
-           << std::flush;
-  }
-
-  // The rows the outcome does not hold are walked again and written as they
-  // come, between the rendered text and its end: the same bytes, in memory
-  // that does not grow with the list.
-  int WriteDiff(const RenderedDiff& rendered, const DiffReport& report, const DiffJob& job, unsigned workers,
-                int status) {
-    out_ << rendered.text;
-    if (report.Unheld() != 0) {
-      EngineRun run;
-      run.workers = workers;
-      run.shouldStop = [this] { return stopper_.ShouldStop(); };
-      const BodyTypes& types = report.head.types;
-      const bool listed = StreamDifferences(job, report.outcome.first.back(), report.Unheld(), run,
-                                            [&](const Difference& d) { out_ << rendered.row(d, types); });
-      if (!listed) return Stopped("while listing the differing inputs; the list on standard output is cut off");
-    }
-    out_ << rendered.end;
-    return Finish(status);
-  }
-
-  int Do(const ProfilesCommand& profiles) {
-    ProfilesPlan plan = PlanProfiles(profiles, ProcessorLine(ThisProcessor()));
-    for (size_t i = 0; i < plan.leftOutRoutes.size(); ++i) err_ << LeftOutLine(plan.report.leftOut[i], *plan.leftOutRoutes[i]);
-    ProfilesReport& report = plan.report;
-    if (!profiles.json) out_ << ProfilesHeader(report) << std::flush;
-
-    DiffResult result = RunDiffJobs(plan.jobs, profiles.workers, 0, nullptr);
-    if (!result.complete) return Stopped("before the end");
-    for (size_t i = 0; i < report.kinds.size(); ++i) report.kinds[i].outcome = std::move(result.outcomes[i]);
-    out_ << (profiles.json ? ProfilesJson(report) : ProfilesText(report));
-    return Finish(ProfilesStatus(report));
-  }
-
-  // A difference found stands; otherwise a kind left out keeps the status
-  // from saying the profiles agree. (A kind with no route in one profile
-  // is no comparison at all, so it leaves the status as it is.)
-  static int ProfilesStatus(const ProfilesReport& report) {
-    if (report.Differing() != 0) return kExitDiffer;
-    return report.leftOut.empty() ? kExitSame : kExitIncomplete;
-  }
+  // The walks whose report is the output (diff_commands.cpp).
+  int Do(const DiffCommand& c) { return Ended(RunDiffCommand(c, CommandRun(), host_.largeTsvBytes)); }
+  int Do(const ProfilesCommand& c) { return Ended(RunDiffCommand(c, CommandRun())); }
 
   int Do(const SumsCommand& sums) {
     // A kind whose route this build cannot run gets no block at all: its
@@ -289,29 +198,19 @@ class Tool {
 
   // The file commands: their text is made whole before it is written
   // (file_commands.cpp).
-  template <class C>
-  int DoFileCommand(const C& command) {
-    const FileCommandRun run{out_, err_, host_.progress, [this] { return stopper_.ShouldStop(); }};
-    const FileCommandEnd end = RunFileCommand(command, run);
+  int Do(const FingerprintCommand& c) { return Ended(RunFileCommand(c, CommandRun())); }
+  int Do(const DumpCommand& c) { return Ended(RunFileCommand(c, CommandRun())); }
+  int Do(const NarrowCommand& c) { return Ended(RunFileCommand(c, CommandRun())); }
+  int Do(const ReportCommand& c) { return Ended(RunFileCommand(c, CommandRun())); }
+
+  FileCommandRun CommandRun() {
+    return {out_, err_, host_.progress, [this] { return stopper_.ShouldStop(); }};
+  }
+
+  int Ended(const FileCommandEnd& end) {
     if (end.status == kExitInterrupted) return Stopped(end.message);
     if (!end.message.empty()) return Fail(end.status, end.message);
     return Finish(end.status);
-  }
-  int Do(const FingerprintCommand& c) { return DoFileCommand(c); }
-  int Do(const DumpCommand& c) { return DoFileCommand(c); }
-  int Do(const NarrowCommand& c) { return DoFileCommand(c); }
-  int Do(const ReportCommand& c) { return DoFileCommand(c); }
-
-  DiffResult RunDiffJobs(std::span<const DiffJob> jobs, unsigned workers, uint64_t limit, DifferenceFile* tsv) {
-    ProgressLine progress(err_, host_.progress);
-    DiffRun run;
-    run.workers = workers;
-    run.limit = limit;
-    run.differences = tsv;
-    run.shouldStop = [this] { return stopper_.ShouldStop(); };
-    run.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
-    run.weighProgress = host_.progress;
-    return RunDiffs(jobs, run);
   }
 
   std::ostream& out_;
