@@ -114,7 +114,7 @@ Options SplitOptions(const std::vector<std::string>& args, std::string_view subc
                                       ? "diff takes --slice KIND:S:E, --batch KIND:S:E:B, --limit N, --tsv FILE, "
                                         "--json, -j N and --profiles"
                                   : subcommand == "sums" ? "sums takes --json and -j N"
-                                                         : "routes takes no option";
+                                                         : "routes takes only --json";
       throw UsageError("unknown option " + Quoted(arg) + ": " + allowed);
     } else {
       options.operands.push_back(arg);
@@ -287,10 +287,9 @@ Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultW
   if (options.version) return VersionCommand{};
   if (subcommand == "routes") {
     if (!options.operands.empty()) throw UsageError("routes takes no operand, not " + Quoted(options.operands[0]));
-    if (options.workers || options.limit || options.tsv || options.profiles || options.slice || options.batch ||
-        options.json)
-      throw UsageError("routes takes no option");
-    return RoutesCommand{};
+    if (options.workers || options.limit || options.tsv || options.profiles || options.slice || options.batch)
+      throw UsageError("routes takes only --json");
+    return RoutesCommand{options.json};
   }
   const unsigned workers = Workers(options, defaultWorkers);
   if (subcommand == "sums") {

@@ -48,7 +48,9 @@ struct HelpCommand {
   std::string subcommand;  // empty: the whole program's help
 };
 struct VersionCommand {};
-struct RoutesCommand {};
+struct RoutesCommand {
+  bool json = false;
+};
 // The walks whose report is the output.
 struct DiffCommand {
   Side a;

@@ -2,6 +2,7 @@
 
 #include "walk/range_walk.h"
 #include "probes/kind_results.h"
+#include "locate/diff_report.h"
 #include "locate/number_text.h"
 #include "output/json_text.h"
 #include "routes/route_registry.h"
@@ -52,6 +53,28 @@ void DifferenceObject(JsonWriter& json, const Difference& d, const BodyTypes& ty
       .EndObject();
 }
 
+void RangeObject(JsonWriter& json, TDeterministicCheckKind kind) {
+  const CheckRange walked = WalkedRange(Range(kind));
+  json.Key("range").BeginObject();
+  json.Field("first_exponent", uint64_t{walked.FirstExponent});
+  json.Field("last_exponent", uint64_t{walked.LastExponent});
+  json.Field("signs", uint64_t{walked.LastSign} + 1);
+  json.Field("values", ValuesWalked(Range(kind)));
+  json.EndObject();
+}
+
+void SliceArray(JsonWriter& json, const std::vector<SliceCount>& slices) {
+  json.Key("slices").BeginArray();
+  for (const SliceCount& s : slices)
+    json.BeginObject()
+        .Field("exponent", uint64_t{s.exponent})
+        .Field("sign", uint64_t{s.sign})
+        .Field("differing", s.differing)
+        .Field("values", s.values)
+        .EndObject();
+  json.EndArray();
+}
+
 }  // namespace
 
 std::string DifferenceJson(const Difference& d, const BodyTypes& types) {
@@ -62,84 +85,79 @@ std::string DifferenceJson(const Difference& d, const BodyTypes& types) {
   return text;
 }
 
-std::string DiffJson(const DiffCommand& diff, const std::string& processorLine, const std::string& scopeName,
-                     const DiffOutcome& outcome, const BodyTypes& types) {
+namespace {
+// A row walked again always follows one the outcome holds.
+std::string ListedDifferenceJson(const Difference& d, const BodyTypes& types) {
+  std::string text(1, ',');
+  return text += DifferenceJson(d, types);
+}
+}  // namespace
+
+RenderedDiff DiffJson(const DiffReport& report) {
+  const DiffHead& head = report.head;
+  const BodyTypes& types = head.types;
   JsonWriter json;
   json.BeginObject();
   json.Field("command", "diff");
-  SideObject(json, "a", diff.a);
-  SideObject(json, "b", diff.b);
-  const CheckRange walked = WalkedRange(Range(diff.a.kind));
-  json.Key("range").BeginObject();
-  json.Field("first_exponent", uint64_t{walked.FirstExponent});
-  json.Field("last_exponent", uint64_t{walked.LastExponent});
-  json.Field("signs", uint64_t{walked.LastSign} + 1);
-  json.Field("values", ValuesWalked(Range(diff.a.kind)));
-  json.EndObject();
+  SideObject(json, "a", head.a);
+  SideObject(json, "b", head.b);
+  RangeObject(json, head.a.kind);
   json.Key("scope");
-  if (scopeName.empty()) {
+  if (!head.scope) {
     json.Null();
   } else {
     json.BeginObject();
-    json.Field("level", diff.batch ? "batch" : "slice");
-    json.Field("name", scopeName);
+    json.Field("level", head.scope->batch ? "batch" : "slice");
+    json.Field("name", head.scopeName);
     json.EndObject();
   }
   json.Field("results", types.distance == ResultType::kInteger ? "integers" : "singles");
-  json.Field("processor", processorLine);
+  json.Field("processor", head.processor);
   json.Field("build", ToolBuildText());
-  json.Field("values", outcome.values);
-  json.Field("differing", outcome.differing);
-  HistogramFields(json, outcome.histogram, types.distance);
-  json.Key("slices").BeginArray();
-  for (const SliceCount& s : outcome.slices)
-    json.BeginObject()
-        .Field("exponent", uint64_t{s.exponent})
-        .Field("sign", uint64_t{s.sign})
-        .Field("differing", s.differing)
-        .Field("values", s.values)
-        .EndObject();
-  json.EndArray();
+  json.Field("values", report.outcome.values);
+  json.Field("differing", report.outcome.differing);
+  HistogramFields(json, report.outcome.histogram, types.distance);
+  SliceArray(json, report.outcome.slices);
   json.Key("first").BeginArray();
-  for (const Difference& d : outcome.first) DifferenceObject(json, d, types);
+  for (const Difference& d : report.outcome.first) DifferenceObject(json, d, types);
   json.EndArray();
   json.EndObject();
-  return json.Text();
+  RenderedDiff rendered{json.Text(), {}, ListedDifferenceJson};
+  // The rows walked again go inside "first": before its "]}" and the line end.
+  if (report.Unheld() != 0) {
+    rendered.end.assign(rendered.text.end() - 3, rendered.text.end());
+    rendered.text.erase(rendered.text.end() - 3, rendered.text.end());
+  }
+  return rendered;
 }
 
-std::string ProfilesJson(const ProfilesCommand& profiles, const std::string& processorLine,
-                         std::span<const TDeterministicCheckKind> kinds, std::span<const DiffOutcome> outcomes,
-                         std::span<const TDeterministicCheckKind> skipped) {
+std::string ProfilesJson(const ProfilesReport& report) {
   JsonWriter json;
   json.BeginObject();
   json.Field("command", "diff --profiles");
-  json.Field("a", ProfileName(profiles.a));
-  json.Field("b", ProfileName(profiles.b));
-  json.Field("processor", processorLine);
+  json.Field("a", ProfileName(report.a));
+  json.Field("b", ProfileName(report.b));
+  json.Field("processor", report.processor);
   json.Field("build", ToolBuildText());
-  uint64_t values = 0;
-  uint64_t differing = 0;
   json.Key("kinds").BeginArray();
-  for (size_t i = 0; i < kinds.size(); ++i) {
-    const DiffOutcome& o = outcomes[i];
-    values += o.values;
-    differing += o.differing;
+  for (const ComparedKind& row : report.kinds) {
     json.BeginObject();
-    json.Field("kind", KindName(kinds[i]));
-    json.Field("route_a", RouteFor(kinds[i], profiles.a)->name);
-    json.Field("route_b", RouteFor(kinds[i], profiles.b)->name);
-    json.Field("values", o.values);
-    json.Field("differing", o.differing);
-    json.Field("largest_distance", o.histogram.largest);
-    json.Field("largest", LargestText(o.histogram, ResultTypeOf(kinds[i])));
+    json.Field("kind", KindName(row.kind));
+    json.Field("route_a", row.routeA);
+    json.Field("route_b", row.routeB);
+    json.Field("values", row.outcome.values);
+    json.Field("differing", row.outcome.differing);
+    json.Field("largest_distance", row.outcome.histogram.largest);
+    json.Field("largest", LargestText(row.outcome.histogram, ResultTypeOf(row.kind)));
     json.EndObject();
   }
   json.EndArray();
   json.Key("not_compared").BeginArray();
-  for (TDeterministicCheckKind kind : skipped) json.String(KindName(kind));
+  for (TDeterministicCheckKind kind : report.noRoute) json.String(KindName(kind));
+  for (TDeterministicCheckKind kind : report.leftOut) json.String(KindName(kind));
   json.EndArray();
-  json.Field("values", values);
-  json.Field("differing", differing);
+  json.Field("values", report.Values());
+  json.Field("differing", report.Differing());
   json.EndObject();
   return json.Text();
 }

@@ -51,6 +51,14 @@ std::string ExponentText(uint32_t exponent) {
 
 std::string WordText(uint32_t bits, ResultType type) { return "0x" + Hex8(bits) + " " + ValueText(bits, type); }
 
+// "TITLE: dck_a dck_b\n", or nothing for no kinds.
+std::string KindList(const char* title, const std::vector<TDeterministicCheckKind>& kinds) {
+  if (kinds.empty()) return {};
+  std::string text = title;
+  for (TDeterministicCheckKind kind : kinds) text += " " + std::string(KindName(kind));
+  return text + "\n";
+}
+
 }  // namespace
 
 std::string ToolBuildText() {
@@ -77,18 +85,24 @@ std::string ScopeText(TDeterministicCheckKind kind, const DiffScope& scope) {
   return "inputs 0x" + Hex8(first) + " to 0x" + Hex8(first + values - 1) + ", " + std::to_string(values) + " values";
 }
 
-std::string DiffHeader(const Side& a, const Side& b, const std::string& processorLine,
-                       const std::optional<DiffScope>& scope, const std::string& scopeName) {
-  std::string text = SideLine('A', a) + SideLine('B', b);
-  text += "range: " + RangeText(Range(a.kind)) + "\n";
-  if (scope) text += "walked: only " + scopeName + ", " + ScopeText(a.kind, *scope) + "\n";
-  text += DistanceTypeOf(a.kind, b.kind) == ResultType::kInteger
+std::string DiffHeader(const DiffHead& head) {
+  std::string text = SideLine('A', head.a) + SideLine('B', head.b);
+  text += "range: " + RangeText(Range(head.a.kind)) + "\n";
+  if (head.scope)
+    text += "walked: only " + std::string(head.scope->batch ? "batch " : "slice ") + head.scopeName + ", " +
+            ScopeText(head.a.kind, *head.scope) + "\n";
+  text += head.types.distance == ResultType::kInteger
               ? "results: 32-bit integers; distance |A - B|\n"
               : "results: singles; distance in ulps (the two as integers ordered like the floats)\n";
   // The brand string is the processor's (or a hypervisor's) own 48 bytes.
-  text += "processor: " + ShownText(processorLine) + "\n";
+  text += "processor: " + ShownText(head.processor) + "\n";
   text += "build: " + ToolBuildText() + "\n";
   return text;
+}
+
+RenderedDiff DiffText(const DiffReport& report) {
+  return {DiffBody(report.outcome, report.head.types, report.limit),
+          "\n" + LastLine(report.outcome.differing, report.outcome.values), DifferenceRow};
 }
 
 std::string DiffBody(const DiffOutcome& outcome, const BodyTypes& types, uint64_t limit) {
@@ -144,24 +158,24 @@ std::string LargestText(const Histogram& h, ResultType distanceType) {
   return "-";
 }
 
-std::string ProfilesHeader(Profile a, Profile b, const std::string& processorLine) {
-  std::string text = "A: profile " + std::string(ProfileName(a)) + "\n";
-  text += "B: profile " + std::string(ProfileName(b)) + "\n";
-  text += "processor: " + ShownText(processorLine) + "\n";
+std::string ProfilesHeader(const ProfilesReport& report) {
+  std::string text = "A: profile " + std::string(ProfileName(report.a)) + "\n";
+  text += "B: profile " + std::string(ProfileName(report.b)) + "\n";
+  text += "processor: " + ShownText(report.processor) + "\n";
   text += "build: " + ToolBuildText() + "\n";
   return text;
 }
 
-std::string ProfilesTableHead() {
-  return Padded("kind", 25) + Padded("differ", 12, true) + "  " + Padded("largest", 12) + Padded("route A", 30) +
-         "route B\n";
-}
-
-std::string ProfilesRow(TDeterministicCheckKind kind, Profile a, Profile b, const DiffOutcome& outcome) {
-  const ResultType type = ResultTypeOf(kind);
-  return Padded(std::string(KindName(kind)), 25) + Padded(std::to_string(outcome.differing), 12, true) + "  " +
-         Padded(LargestText(outcome.histogram, type), 12) + Padded(std::string(RouteFor(kind, a)->name), 30) +
-         std::string(RouteFor(kind, b)->name) + "\n";
+std::string ProfilesText(const ProfilesReport& report) {
+  std::string text = "\n" + Padded("kind", 25) + Padded("differ", 12, true) + "  " + Padded("largest", 12) +
+                     Padded("route A", 30) + "route B\n";
+  for (const ComparedKind& row : report.kinds)
+    text += Padded(std::string(KindName(row.kind)), 25) + Padded(std::to_string(row.outcome.differing), 12, true) +
+            "  " + Padded(LargestText(row.outcome.histogram, ResultTypeOf(row.kind)), 12) + Padded(row.routeA, 30) +
+            row.routeB + "\n";
+  text += KindList("not compared (no route in one of the profiles):", report.noRoute);
+  text += KindList("not compared (a route this build cannot run):", report.leftOut);
+  return text + "\n" + LastLine(report.Differing(), report.Values());
 }
 
 }  // namespace velmora::locate

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "locate/command_line.h"
+#include "locate/diff_model.h"
 #include "probes/diff_engine.h"
 #include "probes/distance.h"
 
@@ -22,19 +23,13 @@ std::string ToolBuildText();
 // exponent 128): inputs 0x00800000 to 0x40490FDA, 1069551579 values"
 std::string RangeText(const CheckRange& range);
 
-// `scope`: the part of the range a --slice or --batch walks, named as the
-// command line has it ("slice dck_sqrt:0:5", "batch dck_sqrt:0:5:3").
-std::string DiffHeader(const Side& a, const Side& b, const std::string& processorLine,
-                       const std::optional<DiffScope>& scope = std::nullopt, const std::string& scopeName = {});
+std::string DiffHeader(const DiffHead& head);
+// Everything after the header.
+RenderedDiff DiffText(const DiffReport& report);
 
 // "inputs 0x02800000 to 0x02FFFFFF, 8388608 values"
 std::string ScopeText(TDeterministicCheckKind kind, const DiffScope& scope);
 
-struct BodyTypes {
-  ResultType a;
-  ResultType b;
-  ResultType distance;
-};
 // Everything after the header except the last line, and except the rows
 // of a list longer than the outcome holds (kHeldDifferences), which follow
 // it.
@@ -47,10 +42,11 @@ std::string DifferenceRow(const Difference& d, const BodyTypes& types);
 // "N of M inputs differ"
 std::string LastLine(uint64_t differing, uint64_t values);
 
-// diff --profiles: the header, then one row per kind.
-std::string ProfilesHeader(Profile a, Profile b, const std::string& processorLine);
-std::string ProfilesTableHead();
-std::string ProfilesRow(TDeterministicCheckKind kind, Profile a, Profile b, const DiffOutcome& outcome);
+// diff --profiles: the header, written before the walk (the report's
+// kinds are not read), then everything after it: a row per kind compared,
+// the kinds that were not, and the last line.
+std::string ProfilesHeader(const ProfilesReport& report);
+std::string ProfilesText(const ProfilesReport& report);
 
 // "3 ulps", "1 ulp", "5" (integers), "NaN", "+0/-0" when only those differ, "-" when nothing does.
 std::string LargestText(const Histogram& histogram, ResultType distanceType);

@@ -49,6 +49,10 @@ Options SplitOptions(const std::vector<std::string>& args) {
       (arg == "--each" ? options.each : options.json) = true;
       continue;
     }
+    if (subcommand == "fingerprint" && arg == "--json") {
+      options.json = true;
+      continue;
+    }
     const Known* option = nullptr;
     std::string value;
     for (const Known& k : known) {
@@ -123,6 +127,7 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, unsign
   command.workers = ParseWorkers(options.workers, defaultWorkers);
   command.output = options.output;
   command.commandLine = CommandLineText(args);
+  command.json = options.json;
   if (options.slice) {
     if (options.kinds) throw UsageError("--slice names its kind; it takes no --kinds");
     if (options.workers) throw UsageError("--slice takes no -j: one slice is one worker's work");

@@ -27,6 +27,7 @@ struct FingerprintCommand {
   std::optional<std::string> output;
   unsigned workers = 1;
   std::string commandLine;  // as the file's header records it
+  bool json = false;        // the header and records as one JSON document, not the file format
 };
 struct DumpCommand {
   Profile profile{};

@@ -1,35 +1,22 @@
 #include "locate/file_commands.h"
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
-#include "locate/diff_report.h"
-#include "probes/fingerprint_engine.h"
 #include "formats/fingerprint_file.h"
 #include "formats/output_target.h"
+#include "locate/command_line.h"
+#include "locate/fingerprint_json.h"
+#include "locate/fingerprint_models.h"
 #include "locate/locate_tool.h"
 #include "locate/narrow_report.h"
-#include "locate/processor_identity.h"
 #include "locate/progress_line.h"
 #include "locate/report_page.h"
-#include "platform/platform.h"
 #include "routes/route_registry.h"
 
 namespace velmora::locate {
 namespace {
-
-std::string UtcNow() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  char text[32] = {};
-  if (const std::tm* utc = std::gmtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
-  return text;
-}
-
-FingerprintHeader HeaderFor(Profile profile, const std::string& commandLine) {
-  return {ToolBuildText(), profile, ProcessorLine(ThisProcessor()), platform::RunningSystem(), UtcNow(), commandLine};
-}
 
 // The whole text is made before anything is written, so a stopped run
 // leaves no half file behind, and the target opened before the work, so
@@ -44,69 +31,36 @@ FileCommandEnd Deliver(const std::string& text, OutputTarget& target) {
   return {kExitSame, {}};
 }
 
-FingerprintJob JobFor(TDeterministicCheckKind kind, Profile profile) {
-  return {Range(kind), RouteFor(kind, profile)->formula};
+std::string Rendered(const FingerprintFile& file, bool json) {
+  return json ? FingerprintJson(file) : FingerprintFileText(file);
 }
 
 }  // namespace
 
 FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileCommandRun& run) {
   OutputTarget target(command.output.value_or("-"), run.out);
-  FingerprintFile file;
-  file.header = HeaderFor(command.profile, command.commandLine);
-  if (command.slice) {
-    const SliceName& slice = *command.slice;
-    const SliceFingerprint digests = FingerprintSlice(JobFor(slice.kind, command.profile), slice.exponent, slice.sign);
-    file.level = FingerprintLevel::kBatches;
-    file.slice = slice;
-    file.route = std::string(RouteFor(slice.kind, command.profile)->name);
-    file.sliceDigest = digests.slice;
-    file.batches = digests.batches;
-    return Deliver(FingerprintFileText(file), target);
-  }
+  if (command.slice) return Deliver(Rendered(SliceFingerprintFile(command), command.json), target);
 
   for (TDeterministicCheckKind kind : command.leftOut) run.err << LeftOutLine(kind, *RouteFor(kind, command.profile));
   run.err.flush();
-  std::vector<FingerprintJob> jobs;
-  for (TDeterministicCheckKind kind : command.kinds) jobs.push_back(JobFor(kind, command.profile));
   ProgressLine progress(run.err, run.progress);
   FingerprintRun walk;
   walk.workers = command.workers;
   walk.shouldStop = run.shouldStop;
   walk.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
   walk.weighProgress = run.progress;
-  const FingerprintResult result = RunFingerprints(jobs, walk);
+  const std::optional<FingerprintFile> file = KindsFingerprintFile(command, walk);
   progress.Clear();
   // The caller tells an interrupt from a closed output.
-  if (!result.complete)
+  if (!file)
     return {kExitInterrupted,
             "before the end" + (target.IsStream() ? std::string() : "; " + target.Name() + " was not written")};
-
-  file.level = FingerprintLevel::kSlices;
-  for (size_t i = 0; i < command.kinds.size(); ++i) {
-    KindDigests kind;
-    kind.kind = command.kinds[i];
-    kind.route = std::string(RouteFor(kind.kind, command.profile)->name);
-    kind.root = result.kinds[i].root;
-    for (const SliceDigest& s : result.kinds[i].slices) kind.slices.push_back(s.digest);
-    file.kinds.push_back(std::move(kind));
-  }
-  return Deliver(FingerprintFileText(file), target);
+  return Deliver(Rendered(*file, command.json), target);
 }
 
 FileCommandEnd RunFileCommand(const DumpCommand& command, const FileCommandRun& run) {
   OutputTarget target(command.output.value_or("-"), run.out);
-  const SliceName& slice = command.batch.slice;
-  const BatchValues values = DumpBatch(JobFor(slice.kind, command.profile), slice.exponent, slice.sign, command.batch.batch);
-  FingerprintFile file;
-  file.header = HeaderFor(command.profile, command.commandLine);
-  file.level = FingerprintLevel::kInputs;
-  file.slice = slice;
-  file.batch = command.batch.batch;
-  file.route = std::string(RouteFor(slice.kind, command.profile)->name);
-  file.inputs = values.inputs;
-  file.results = values.results;
-  return Deliver(FingerprintFileText(file), target);
+  return Deliver(FingerprintFileText(DumpFile(command)), target);
 }
 
 FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun& run) {

@@ -1,8 +1,5 @@
 #include "locate/routes_table.h"
 
-#include "catalogue/catalogue.h"
-#include "routes/route_registry.h"
-
 namespace velmora::locate {
 namespace {
 
@@ -12,59 +9,52 @@ void Cell(std::string& line, std::string_view text, size_t width) {
 }
 
 // The instructions, the note, and why this build cannot run the route.
-std::string RouteDescription(const Route& route) {
-  std::string text(route.instructions);
-  if (!route.note.empty()) text += " [" + std::string(route.note) + "]";
-  if (!route.available()) text += " [cannot run in this build: " + std::string(route.unavailable) + "]";
+std::string RouteDescription(const ListedRoute& route) {
+  std::string text = route.instructions;
+  if (!route.note.empty()) text += " [" + route.note + "]";
+  if (!route.unavailable.empty()) text += " [cannot run in this build: " + route.unavailable + "]";
   return text;
 }
 
 }  // namespace
 
-std::string RoutesTable(Profile ownProfile) {
+std::string RoutesTable(const RoutesListing& listing) {
+  // The rows' routes only: a longer fused name below must not widen every
+  // row of the table.
   size_t routeWidth = 6;
-  // The table's own routes only: a longer fused name below must not widen
-  // every row of it.
-  for (const Route& route : AllRoutes())
-    if (TakenByAnyProfile(route) && route.name.size() + 2 > routeWidth) routeWidth = route.name.size() + 2;
+  for (const RouteRow& row : listing.rows)
+    if (row.route && row.route->name.size() + 2 > routeWidth) routeWidth = row.route->name.size() + 2;
 
   std::string text;
   Cell(text, "kind", 25);
   Cell(text, "profile", 15);
   Cell(text, "route", routeWidth);
   text += "instructions\n";
-  for (int k = 0; k < kKindCount; ++k) {
-    const auto kind = static_cast<TDeterministicCheckKind>(k);
-    for (Profile profile : kAllProfiles) {
-      std::string line;
-      Cell(line, KindName(kind), 25);
-      std::string name(ProfileName(profile));
-      if (profile == ownProfile) name += '*';
-      Cell(line, name, 15);
-      const Route* route = RouteFor(kind, profile);
-      if (route == nullptr) {
-        Cell(line, "-", routeWidth);
-        line += "no formula in this profile";
-      } else {
-        Cell(line, route->name, routeWidth);
-        line += RouteDescription(*route);
-      }
-      text += line + "\n";
+  for (const RouteRow& row : listing.rows) {
+    std::string line;
+    Cell(line, KindName(row.kind), 25);
+    std::string name(ProfileName(row.profile));
+    if (row.profile == listing.buildProfile) name += '*';
+    Cell(line, name, 15);
+    if (!row.route) {
+      Cell(line, "-", routeWidth);
+      line += "no formula in this profile";
+    } else {
+      Cell(line, row.route->name, routeWidth);
+      line += RouteDescription(*row.route);
     }
+    text += line + "\n";
   }
-  text += "* this build's profile, " + std::string(ProfileName(ownProfile)) + ": the routes velmora itself takes\n";
-  // The fused routes are in no row above; without this list nothing would
-  // show a user their names.
-  std::string untaken;
-  for (const Route& route : AllRoutes()) {
-    if (TakenByAnyProfile(route)) continue;
+  text += "* this build's profile, " + std::string(ProfileName(listing.buildProfile)) +
+          ": the routes velmora itself takes\n";
+  if (listing.untaken.empty()) return text;
+  // Without this list nothing would show a user the fused routes' names.
+  text += "\nroutes no profile takes, for diff KIND@ROUTE:\n";
+  for (const ListedRoute& route : listing.untaken) {
     std::string line;
     Cell(line, route.name, route.name.size() + 2);
-    line += RouteDescription(route);
-    untaken += line + "\n";
+    text += line + RouteDescription(route) + "\n";
   }
-  if (!untaken.empty())
-    text += "\nroutes no profile takes, for diff KIND@ROUTE:\n" + untaken;
   return text;
 }
 

@@ -1,14 +1,13 @@
-// `routes`: the route registry as a table, every kind in every profile.
+// `routes` as a table: a row per kind and profile, the build's profile's
+// rows marked with "*", then the routes no profile takes.
 #pragma once
 
 #include <string>
 
-#include "profile/profile.h"
+#include "locate/routes_listing.h"
 
 namespace velmora::locate {
 
-// One row per kind and profile, kinds by ordinal, profiles in the registry's
-// order; the rows of `ownProfile` are marked with "*".
-std::string RoutesTable(Profile ownProfile);
+std::string RoutesTable(const RoutesListing& listing);
 
 }  // namespace velmora::locate

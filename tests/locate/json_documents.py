@@ -6,7 +6,10 @@ profiles computed here by a plain loop (the 2.6.4 route divides in double
 and rounds once, the 3.2.2 route rounds the square root to single first:
 both roundings Python does exactly through struct's single), the batch
 digests read straight from the files narrow compares, and fingerprint files
-written here whose differing slices are chosen here. Seconds of CPU.
+written here whose differing slices are chosen here. The routes document
+against the table whose bytes outputs_unchanged.py holds, and a fingerprint
+of one slice of dck_trunc against the batch digests fingerprint_runs.py
+computes from the kind's definition. Seconds of CPU.
 
     json_documents.py -- [EMULATOR...] PROGRAM"""
 
@@ -18,6 +21,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fingerprint_runs  # noqa: E402  (dck_trunc's results from its definition)
 
 SLICE = "dck_one_div_sqrt:0:1"
 BATCH = SLICE + ":0"  # inputs 0x00800000 to 0x008007FF
@@ -94,6 +100,59 @@ def crafted_fingerprint(processor, differing):
                    "command: velmora-locate fingerprint",
                    "level: slices",
                    f"kind dck_mulPiConst sse2-mul-pi-double {len(slices)} slices root {md5(raw)}"] + slices)
+
+
+def check_routes(locate):
+    """Every row of routes --json against the row of the text table."""
+    doc = document("routes --json", *run(locate, "routes", "--json"), 0)
+    status, out, _ = run(locate, "routes")
+    lines = out.decode().split("\n")
+    end = next(i for i, line in enumerate(lines) if line.startswith("* this build's profile"))
+    table = [line.split(None, 3) for line in lines[1:end]]
+    if not doc or status != 0:
+        return
+    got = [[r["kind"], r["profile"] + ("*" if r["build_profile"] else ""), r["route"] or "-"] for r in doc["rows"]]
+    expect(f"routes --json: rows {got[:2]}..., the table {table[:2]}...", got == [t[:3] for t in table])
+    marked = {r["profile"] for r in doc["rows"] if r["build_profile"]}
+    expect(f"routes --json: marked {marked}, build_profile {doc['build_profile']}", marked == {doc["build_profile"]})
+    kinds = {r["kind"] for r in doc["rows"]}
+    expect(f"routes --json: {len(doc['rows'])} rows of {len(kinds)} kinds",
+           len(doc["rows"]) == 5 * len(kinds) and len(kinds) > 10)
+    for row, cells in zip(doc["rows"], table):
+        cannot = " [cannot run in this build: " in cells[3]
+        expect(f"routes --json: {row} against {cells}",
+               (row["cannot_run"] is not None) == cannot and cells[3].startswith(row["instructions"] or "no formula"))
+    by_name = {r["route"]: r["instructions"] for r in doc["rows"] if r["route"]}
+    expect(f"routes --json: sse-sqrt {by_name.get('sse-sqrt')!r}, x87-sqrt {by_name.get('x87-sqrt')!r}",
+           by_name.get("sse-sqrt") == "SSE: SQRTSS" and by_name.get("x87-sqrt") == "x87: FLD, FSQRT, FSTP")
+    untaken = [line.split()[0] for line in lines[end + 3:] if line]
+    expect(f"routes --json: untaken {doc['routes_no_profile_takes']}, the table {untaken}",
+           [r["route"] for r in doc["routes_no_profile_takes"]] == untaken)
+
+
+def check_fingerprint(locate, folder):
+    """fingerprint --json --slice of dck_trunc: each batch digest the MD5 of
+    the batch's results as the kind's definition gives them, the header the
+    text file's."""
+    trunc = "dck_trunc:0:127"  # 1.0 to 2.0: every result 1
+    doc = document("fingerprint --json", *run(locate, "fingerprint", "--json", "--slice", trunc), 0)
+    path = os.path.join(folder, "trunc.txt")
+    run(locate, "fingerprint", "--slice", trunc, "-o", path)
+    with open(path) as f:
+        lines = f.read().split("\n")
+    text = dict(line.split(": ", 1) for line in lines if ": " in line)
+    route = next((line[6:] for line in lines if line.startswith("route ")), None)
+    if not doc:
+        return
+    words = fingerprint_runs.trunc_words(127, 1 << 23).tobytes()
+    want = [{"batch": f"{trunc}:{b}", "digest": md5(words[b * 8192:(b + 1) * 8192])} for b in range(4096)]
+    expect(f"fingerprint --json: batches {doc['batches'][:1]}...", doc["batches"] == want)
+    expect(f"fingerprint --json: slice {doc['slice']}", doc["slice"] == {"slice": trunc, "digest": md5(words)})
+    expect(f"fingerprint --json: level {doc['level']}, format {doc['format']} {doc['version']}",
+           (doc["level"], doc["format"], doc["version"], doc["route"]) == ("batches", "velmora-fingerprint", 1, route))
+    expect(f"fingerprint --json: header {doc}",
+           all(doc[k] == text[k] for k in ("build", "profile", "processor", "os")) and
+           doc["command"] == f"velmora-locate fingerprint --json --slice {trunc}")
 
 
 def main():
@@ -197,6 +256,9 @@ def main():
                    doc["a"]["file"] == os.fsdecode(names[0]) and
                    doc["b"]["file"] == os.fsdecode(names[1]).replace("\udcff", "\ufffd"))
             expect(f"narrow slices: processor {doc['a']['processor']!r}", doc["a"]["processor"] == processor)
+
+        check_routes(locate)
+        check_fingerprint(locate, folder)
 
     for failure in failures:
         print("FAILED:", failure)

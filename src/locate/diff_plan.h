@@ -1,0 +1,27 @@
+// What a diff command walks, made from its command line: the model the
+// report starts from (all that is known before the walk) and the jobs of
+// the diff engine that fill in its outcomes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "locate/command_line.h"
+#include "locate/diff_model.h"
+#include "probes/diff_engine.h"
+
+namespace velmora::locate {
+
+DiffHead DiffHeadOf(const DiffCommand& diff, std::string processorLine);
+DiffJob DiffJobOf(const DiffHead& head);
+
+struct ProfilesPlan {
+  ProfilesReport report;  // its kinds without their outcomes yet
+  std::vector<DiffJob> jobs;  // one per report kind
+  // The routes that left report.leftOut's kinds out, for their lines on err.
+  std::vector<const Route*> leftOutRoutes;
+};
+
+ProfilesPlan PlanProfiles(const ProfilesCommand& profiles, std::string processorLine);
+
+}  // namespace velmora::locate

@@ -1,0 +1,90 @@
+#include "locate/fingerprint_json.h"
+
+#include "output/json_text.h"
+#include "text/numbers.h"
+#include "walk/range_walk.h"
+
+namespace velmora::locate {
+namespace {
+
+void HeaderFields(JsonWriter& json, const FingerprintHeader& header) {
+  json.Field("format", kFingerprintFormat);
+  json.Field("version", uint64_t{kFingerprintVersion});
+  json.Field("build", header.build);
+  json.Field("profile", ProfileName(header.profile));
+  json.Field("processor", header.processor);
+  json.Field("os", header.os);
+  json.Field("date", header.date);
+  json.Field("command", header.command);
+}
+
+void Named(JsonWriter& json, std::string_view key, const std::string& name, const Md5Digest& digest) {
+  json.BeginObject().Field(key, name).Field("digest", DigestText(digest)).EndObject();
+}
+
+// Each slice digest named as the text file names it: the kind's slices in walk order.
+void KindObjects(JsonWriter& json, const std::vector<KindDigests>& kinds) {
+  json.Key("kinds").BeginArray();
+  for (const KindDigests& kind : kinds) {
+    json.BeginObject();
+    json.Field("kind", KindName(kind.kind));
+    json.Field("route", kind.route);
+    json.Field("root", DigestText(kind.root));
+    json.Key("slices").BeginArray();
+    size_t i = 0;
+    ForEachSlice(WalkedRange(Range(kind.kind)), [&](uint32_t exponent, uint32_t sign) {
+      if (i < kind.slices.size()) Named(json, "slice", NameText(SliceName{kind.kind, sign, exponent}), kind.slices[i++]);
+    });
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void BatchObjects(JsonWriter& json, const FingerprintFile& file) {
+  json.Field("route", file.route);
+  json.Key("slice");
+  Named(json, "slice", NameText(file.slice), file.sliceDigest);
+  json.Key("batches").BeginArray();
+  for (size_t b = 0; b < file.batches.size(); ++b)
+    Named(json, "batch", NameText(BatchName{file.slice, static_cast<uint32_t>(b)}), file.batches[b]);
+  json.EndArray();
+}
+
+void InputObjects(JsonWriter& json, const FingerprintFile& file) {
+  json.Field("route", file.route);
+  json.Field("batch", NameText(BatchName{file.slice, file.batch}));
+  json.Key("inputs").BeginArray();
+  for (size_t i = 0; i < file.inputs.size(); ++i)
+    json.BeginObject()
+        .Field("input", "0x" + Hex8(file.inputs[i]))
+        .Field("result", "0x" + Hex8(file.results[i]))
+        .EndObject();
+  json.EndArray();
+}
+
+}  // namespace
+
+std::string FingerprintJson(const FingerprintFile& file) {
+  JsonWriter json;
+  json.BeginObject();
+  HeaderFields(json, file.header);
+  switch (file.level) {
+    case FingerprintLevel::kSlices:
+      json.Field("level", "slices");
+      KindObjects(json, file.kinds);
+      break;
+    case FingerprintLevel::kBatches:
+      json.Field("level", "batches");
+      BatchObjects(json, file);
+      break;
+    case FingerprintLevel::kInputs:
+      json.Field("level", "inputs");
+      InputObjects(json, file);
+      break;
+  }
+  json.EndObject();
+  return json.Text();
+}
+
+}  // namespace velmora::locate

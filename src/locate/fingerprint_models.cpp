@@ -1,0 +1,84 @@
+#include "locate/fingerprint_models.h"
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#include "locate/diff_report.h"
+#include "locate/processor_identity.h"
+#include "platform/platform.h"
+#include "routes/route_registry.h"
+
+namespace velmora::locate {
+namespace {
+
+std::string UtcNow() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  char text[32] = {};
+  if (const std::tm* utc = std::gmtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
+  return text;
+}
+
+FingerprintHeader HeaderFor(Profile profile, const std::string& commandLine) {
+  return {ToolBuildText(), profile, ProcessorLine(ThisProcessor()), platform::RunningSystem(), UtcNow(), commandLine};
+}
+
+FingerprintJob JobFor(TDeterministicCheckKind kind, Profile profile) {
+  return {Range(kind), RouteFor(kind, profile)->formula};
+}
+
+std::string RouteName(TDeterministicCheckKind kind, Profile profile) {
+  return std::string(RouteFor(kind, profile)->name);
+}
+
+}  // namespace
+
+FingerprintFile SliceFingerprintFile(const FingerprintCommand& command) {
+  FingerprintFile file;
+  file.header = HeaderFor(command.profile, command.commandLine);
+  const SliceName& slice = *command.slice;
+  const SliceFingerprint digests = FingerprintSlice(JobFor(slice.kind, command.profile), slice.exponent, slice.sign);
+  file.level = FingerprintLevel::kBatches;
+  file.slice = slice;
+  file.route = RouteName(slice.kind, command.profile);
+  file.sliceDigest = digests.slice;
+  file.batches = digests.batches;
+  return file;
+}
+
+std::optional<FingerprintFile> KindsFingerprintFile(const FingerprintCommand& command, const FingerprintRun& walk) {
+  FingerprintFile file;
+  // The date the file records is the start of its walk.
+  file.header = HeaderFor(command.profile, command.commandLine);
+  std::vector<FingerprintJob> jobs;
+  for (TDeterministicCheckKind kind : command.kinds) jobs.push_back(JobFor(kind, command.profile));
+  const FingerprintResult result = RunFingerprints(jobs, walk);
+  if (!result.complete) return std::nullopt;
+  file.level = FingerprintLevel::kSlices;
+  for (size_t i = 0; i < command.kinds.size(); ++i) {
+    KindDigests kind;
+    kind.kind = command.kinds[i];
+    kind.route = RouteName(kind.kind, command.profile);
+    kind.root = result.kinds[i].root;
+    for (const SliceDigest& s : result.kinds[i].slices) kind.slices.push_back(s.digest);
+    file.kinds.push_back(std::move(kind));
+  }
+  return file;
+}
+
+FingerprintFile DumpFile(const DumpCommand& command) {
+  const SliceName& slice = command.batch.slice;
+  const BatchValues values =
+      DumpBatch(JobFor(slice.kind, command.profile), slice.exponent, slice.sign, command.batch.batch);
+  FingerprintFile file;
+  file.header = HeaderFor(command.profile, command.commandLine);
+  file.level = FingerprintLevel::kInputs;
+  file.slice = slice;
+  file.batch = command.batch.batch;
+  file.route = RouteName(slice.kind, command.profile);
+  file.inputs = values.inputs;
+  file.results = values.results;
+  return file;
+}
+
+}  // namespace velmora::locate

@@ -1,0 +1,22 @@
+// What fingerprint and dump compute: the file they write, as values. The
+// text file format (FingerprintFileText) or the JSON document
+// (fingerprint_json.h) turns it into bytes.
+#pragma once
+
+#include <optional>
+
+#include "formats/fingerprint_file.h"
+#include "locate/file_command_line.h"
+#include "probes/fingerprint_engine.h"
+
+namespace velmora::locate {
+
+// fingerprint --slice: the batches of one slice, one worker's work.
+FingerprintFile SliceFingerprintFile(const FingerprintCommand& command);
+// fingerprint of the command's kinds, walked as `walk` says; none when the
+// walk was stopped.
+std::optional<FingerprintFile> KindsFingerprintFile(const FingerprintCommand& command, const FingerprintRun& walk);
+// dump: the inputs and results of one batch.
+FingerprintFile DumpFile(const DumpCommand& command);
+
+}  // namespace velmora::locate
