@@ -1,6 +1,7 @@
 #include "locate/diff_report.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "walk/range_walk.h"
 #include "probes/kind_results.h"
@@ -55,7 +56,12 @@ std::string WordText(uint32_t bits, ResultType type) { return "0x" + Hex8(bits) 
 std::string KindList(const char* title, const std::vector<TDeterministicCheckKind>& kinds) {
   if (kinds.empty()) return {};
   std::string text = title;
-  for (TDeterministicCheckKind kind : kinds) text += " " + std::string(KindName(kind));
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on " " + a
+  // temporary string here.
+  for (TDeterministicCheckKind kind : kinds) {
+    text += ' ';
+    text += KindName(kind);
+  }
   return text + "\n";
 }
 
@@ -101,8 +107,10 @@ std::string DiffHeader(const DiffHead& head) {
 }
 
 RenderedDiff DiffText(const DiffReport& report) {
-  return {DiffBody(report.outcome, report.head.types, report.limit),
-          "\n" + LastLine(report.outcome.differing, report.outcome.values), DifferenceRow};
+  // Appended, not "\n" + a temporary: GCC 12 warns on that falsely (-Wrestrict).
+  std::string end = "\n";
+  end += LastLine(report.outcome.differing, report.outcome.values);
+  return {DiffBody(report.outcome, report.head.types, report.limit), std::move(end), DifferenceRow};
 }
 
 std::string DiffBody(const DiffOutcome& outcome, const BodyTypes& types, uint64_t limit) {
