@@ -28,10 +28,11 @@ inline constexpr int kNoFormula = -1;
 
 // One profile's route for a kind: an index into the route list, or
 // kNoFormula. It has no default on purpose: a row that leaves a profile out
-// must not compile, where a plain integer would quietly take route 0.
+// must not compile, where a plain integer would quietly take route 0. Not
+// explicit, so that the table can write bare route names.
 struct Pick {
   int route;
-  constexpr Pick(int index) : route(index) {}  // NOLINT: the table writes bare route names
+  constexpr Pick(int index) : route(index) {}
 };
 
 // Designated in the rows (.x64_322 = ...), so that the compiler holds the

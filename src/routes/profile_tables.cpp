@@ -19,10 +19,12 @@ namespace {
 
 using namespace profile_picks;
 
-// Where each route's code comes from, by the code of route_list.inc. An
-// aarch64 build runs the A64 routes on the real instructions and the x86
-// routes as exact emulations in plain C++; it has no x87 unit and no x86
-// estimate, so those routes are listed with no formula and the reason.
+// Where each route's function comes from, by its code in route_list.inc
+// (VELMORA_FORMULA_<code>), and why this build cannot run it, or empty
+// (kUnavailable<code>). An aarch64 build runs the A64 routes on the real
+// instructions and the x86 routes as exact emulations in plain C++; it has no
+// x87 unit and no x86 estimate, so those routes are listed with no formula
+// and the reason.
 #if defined(VELMORA_TARGET_AARCH64)
 #define VELMORA_FORMULA_X87(fn) nullptr
 #define VELMORA_FORMULA_X86_ESTIMATE(fn) nullptr
@@ -43,6 +45,7 @@ constexpr std::string_view kUnavailableX86 = "";
 constexpr std::string_view kUnavailableA64 = "";
 constexpr std::string_view kUnavailablePORTABLE = "";
 
+// The notes route_list.inc names.
 constexpr std::string_view kFsinNote = "FSIN's bits depend on the processor model";
 constexpr std::string_view kSse3Note = "needs SSE3, for FISTTP";
 #if !defined(__i386__)
@@ -167,6 +170,7 @@ bool TakenByAnyProfile(const Route& route) {
   return false;
 }
 
+// Every Route a caller holds is one of kRoutes: the registry hands out no other.
 bool MadeForKind(const Route& route, TDeterministicCheckKind kind) {
   return Has(kMadeFor[&route - kRoutes], kind);
 }
