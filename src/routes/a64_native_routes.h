@@ -9,21 +9,13 @@
 
 namespace velmora::routes::a64_native {
 
-void A64MulByPiDouble(uint32_t* slots, uint32_t h, const float* ones);
-void A64MulByPiSingle(uint32_t* slots, uint32_t h, const float* ones);
-void A64OneDivX(uint32_t* slots, uint32_t h, const float* ones);
-void A64SoftwareSine(uint32_t* slots, uint32_t h, const float* ones);
-void A64QuickSineFracFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
-void A64Sqrt(uint32_t* slots, uint32_t h, const float* ones);
-void A64OneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void A64NeonOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void A64NeonFrsqrte(uint32_t* slots, uint32_t h, const float* ones);
-void A64AtomicAdd(uint32_t* slots, uint32_t h, const float* ones);
-void A64FracFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
-void A64MulBy09999(uint32_t* slots, uint32_t h, const float* ones);
-void A64RoundFcvtns(uint32_t* slots, uint32_t h, const float* ones);
-void A64TruncFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
-void A64QuickSineFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
+// The routes of code A64 in route_list.inc.
+#define VELMORA_DECLARE_X87(fn)
+#define VELMORA_DECLARE_X86_ESTIMATE(fn)
+#define VELMORA_DECLARE_X86(fn)
+#define VELMORA_DECLARE_A64(fn) VELMORA_DECLARE_ROUTE(fn)
+#define VELMORA_DECLARE_PORTABLE(fn)
+#include "routes/route_declarations.inc"
 
 // One lane of FRSQRTE and of FRECPE (single), bits in and out, under the
 // floating-point control register as Linux leaves it.

@@ -1,11 +1,12 @@
 // Which route each profile takes for each kind: the one table that answers
-// "what does kind X do in profile Y". The rows follow the kinds' ordinals;
-// a dash (kNone) is a kind the reference build has no formula for: the
-// packed kinds on x86-64, the exponential everywhere.
+// "what does kind X do in profile Y", and the registry's rows, both from the
+// route list (route_list.inc). A kNoFormula pick is a kind the reference build
+// has no formula for: the packed kinds on x86-64, the exponential everywhere.
 #include <array>
 #include <cstdint>
 
 #include "profile/build_profile.h"
+#include "routes/profile_picks.h"
 #include "routes/route_registry.h"
 #include "routes/routes.h"
 #if defined(VELMORA_TARGET_AARCH64)
@@ -16,82 +17,35 @@
 namespace velmora {
 namespace {
 
-// Where each route's code comes from. An aarch64 build runs the A64 routes
-// on the real instructions and the SSE, SSE2 and LOCK XADD routes as exact
-// emulations in plain C++; it has no x87 unit, so those routes are listed
-// with no formula (VELMORA_X86_ONLY gives nullptr) and the reason.
+using namespace profile_picks;
+
+// Where each route's function comes from, by its code in route_list.inc
+// (VELMORA_FORMULA_<code>), and why this build cannot run it, or empty
+// (kUnavailable<code>). An aarch64 build runs the A64 routes on the real
+// instructions and the x86 routes as exact emulations in plain C++; it has no
+// x87 unit and no x86 estimate, so those routes are listed with no formula
+// and the reason.
 #if defined(VELMORA_TARGET_AARCH64)
-namespace sse = routes::x86_emulated;
-namespace a64 = routes::a64_native;
-#define VELMORA_X86_ONLY(fn) nullptr
-constexpr std::string_view kNoX87 = "x87: no aarch64 counterpart";
-constexpr std::string_view kNoRsqrtps = "the estimate's bits depend on the x86 processor model";
+#define VELMORA_FORMULA_X87(fn) nullptr
+#define VELMORA_FORMULA_X86_ESTIMATE(fn) nullptr
+#define VELMORA_FORMULA_X86(fn) routes::x86_emulated::fn
+#define VELMORA_FORMULA_A64(fn) routes::a64_native::fn
+constexpr std::string_view kUnavailableX87 = "x87: no aarch64 counterpart";
+constexpr std::string_view kUnavailableX86_ESTIMATE = "the estimate's bits depend on the x86 processor model";
 #else
-namespace sse = routes;
-namespace a64 = routes;
-#define VELMORA_X86_ONLY(fn) routes::fn
-constexpr std::string_view kNoX87 = "";
-constexpr std::string_view kNoRsqrtps = "";
+#define VELMORA_FORMULA_X87(fn) routes::fn
+#define VELMORA_FORMULA_X86_ESTIMATE(fn) routes::fn
+#define VELMORA_FORMULA_X86(fn) routes::fn
+#define VELMORA_FORMULA_A64(fn) routes::fn
+constexpr std::string_view kUnavailableX87 = "";
+constexpr std::string_view kUnavailableX86_ESTIMATE = "";
 #endif
+#define VELMORA_FORMULA_PORTABLE(fn) routes::fn
+constexpr std::string_view kUnavailableX86 = "";
+constexpr std::string_view kUnavailableA64 = "";
+constexpr std::string_view kUnavailablePORTABLE = "";
 
-enum R : int8_t {
-  kNone = -1,
-  kMulFldpiX87,
-  kMulPiExtendedX87,
-  kMulFldpiDouble,
-  kMulPiDouble,
-  kMulPiSingle,
-  kOneDivX,
-  kMul09999,
-  kSqrtSse,
-  kSqrtDouble,
-  kSqrtX87,
-  kOneDivSqrtSse,
-  kOneDivSqrtDouble,
-  kOneDivSqrtX87,
-  kPackedOneDivSqrt,
-  kPackedRsqrt,
-  kSinX87Single,
-  kSinX87Double,
-  kSinSoftware,
-  kQuickSineX87Frac,
-  kQuickSineFracClearBits,
-  kQuickSineFracCvttsd2si,
-  kQuickSineFisttp,
-  kQuickSineFistpTowardZero,
-  kQuickSineCvttsd2si,
-  kQuickSineCvttss2si,
-  kRoundFistp,
-  kRoundCvtsd2si,
-  kRoundCvtss2si,
-  kTruncFisttp,
-  kTruncFistpTowardZero,
-  kTruncCvttsd2si,
-  kTruncCvttss2si,
-  kFracFrndint,
-  kFracClearBits,
-  kFracCvttsd2si,
-  kLockXadd,
-  kA64MulPiDouble,
-  kA64MulPiSingle,
-  kA64OneDivX,
-  kA64SinSoftware,
-  kA64QuickSineFracFcvtzs,
-  kA64Sqrt,
-  kA64OneDivSqrt,
-  kA64NeonOneDivSqrt,
-  kA64NeonFrsqrte,
-  kA64AtomicAdd,
-  kA64FracFcvtzs,
-  kA64Mul09999,
-  kA64RoundFcvtns,
-  kA64TruncFcvtzs,
-  kA64QuickSineFcvtzs,
-  // In no profile's column: set against one with velmora-locate diff.
-  kSinSoftwareFusedA64,
-  kRouteCount
-};
-
+// The notes route_list.inc names.
 constexpr std::string_view kFsinNote = "FSIN's bits depend on the processor model";
 constexpr std::string_view kSse3Note = "needs SSE3, for FISTTP";
 #if !defined(__i386__)
@@ -103,132 +57,66 @@ constexpr std::string_view kInt64Note =
     "in this 32-bit build the 64-bit conversions take the 32-bit forms, the x87 from 2^31 on";
 #endif
 
-// In the order of R.
-constexpr Route kRoutes[kRouteCount] = {
-    {"x87-mul-fldpi", "x87: FLD, FLDPI, FMULP, FSTP", VELMORA_X86_ONLY(X87MulByFldpi), "", false, kNoX87},
-    {"x87-mul-pi-extended", "x87: FLD, FLD of 3.141592653589793 as an 80-bit constant, FMULP, FSTP",
-     VELMORA_X86_ONLY(X87MulByPiExtended), "", false, kNoX87},
-    {"sse2-mul-fldpi-double", "x87: FLDPI, FSTP (double); SSE2: CVTSS2SD, MULSD, CVTSD2SS",
-     VELMORA_X86_ONLY(Sse2MulByFldpiDouble), "", false, kNoX87},
-    {"sse2-mul-pi-double", "SSE2: CVTSS2SD, MULSD by pi as a double, CVTSD2SS", sse::Sse2MulByPiDouble, ""},
-    {"sse-mul-pi-single", "SSE: MULSS by pi as a single", sse::SseMulByPiSingle, ""},
-    {"sse-one-div-x", "SSE: DIVSS of 1 by x", sse::SseOneDivX, ""},
-    {"sse-mul-0.9999", "SSE: MULSS by 0.9999 as a single", sse::SseMulBy09999, ""},
-    {"sse-sqrt", "SSE: SQRTSS", sse::SseSqrt, ""},
-    {"sse2-sqrt-double", "SSE2: CVTSS2SD, SQRTSD, CVTSD2SS", sse::Sse2SqrtDouble, ""},
-    {"x87-sqrt", "x87: FLD, FSQRT, FSTP", VELMORA_X86_ONLY(X87Sqrt), "", false, kNoX87},
-    {"sse-one-div-sqrt", "SSE: SQRTSS, DIVSS", sse::SseOneDivSqrt, ""},
-    {"sse2-one-div-sqrt-double", "SSE2: CVTSS2SD, SQRTSD, DIVSD, CVTSD2SS", sse::Sse2OneDivSqrtDouble, ""},
-    {"x87-one-div-sqrt", "x87: FLD, FSQRT, FLD1, FDIVRP, FSTP", VELMORA_X86_ONLY(X87OneDivSqrt), "", false, kNoX87},
-    {"sse-packed-one-div-sqrt", "SSE, four lanes: MOVAPS, SQRTPS, DIVPS, MOVAPS", sse::SsePackedOneDivSqrt, ""},
-    {"sse-packed-rsqrt", "SSE, four lanes: MOVAPS, RSQRTPS, MOVAPS", VELMORA_X86_ONLY(SsePackedRsqrt),
-     "the estimate's bits depend on the processor model", true, kNoRsqrtps},
-    {"x87-sin-single", "x87: FLD (single), FSIN, FSTP", VELMORA_X86_ONLY(X87SinOfSingle), kFsinNote, true, kNoX87},
-    {"x87-sin-double", "SSE2: CVTSS2SD; x87: FLD (double), FSIN, FSTP", VELMORA_X86_ONLY(X87SinOfDouble), kFsinNote, true, kNoX87},
-    {"software-sin-double", "SSE2: CVTSS2SD; the program's own sine in double arithmetic; CVTSD2SS",
-     sse::SoftwareSine, ""},
-    {"quick-sin-x87-frac",
-     "SSE: MULSS by 1/pi; x87: FLD, FLDCW toward zero, FRNDINT, FSUBRP, FLDCW, FSTP; SSE: SUBSS, MULSS, MULSS, "
-     "SUBSS, DIVSS",
-     VELMORA_X86_ONLY(QuickSineX87Frac), "", false, kNoX87},
-    {"quick-sin-frac-clear-bits",
-     "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, fraction bits cleared, SUBSD, CVTSD2SS; SSE: SUBSS, MULSS, MULSS, SUBSS, "
-     "DIVSS",
-     sse::QuickSineFracClearBits, ""},
-    {"quick-sin-frac-cvttsd2si",
-     "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, CVTTSD2SI, CVTSI2SD, SUBSD, CVTSD2SS; SSE: SUBSS, MULSS, MULSS, SUBSS, "
-     "DIVSS",
-     sse::QuickSineFracCvttsd2si, kInt64Note},
-    {"quick-sin-fisttp", "SSE: MULSS by 1/pi; x87: FLD, FISTTP, FILD, FSTP; SSE: SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
-     VELMORA_X86_ONLY(QuickSineFisttp), kSse3Note, false, kNoX87},
-    {"quick-sin-fistp-toward-zero",
-     "SSE: MULSS by 1/pi; x87: FLDCW toward zero, FLD, FISTP, FLDCW, FILD, FSTP; SSE: SUBSS, SUBSS, MULSS, MULSS, "
-     "SUBSS, DIVSS",
-     VELMORA_X86_ONLY(QuickSineFistpTowardZero), "", false, kNoX87},
-    {"quick-sin-cvttsd2si",
-     "SSE: MULSS by 1/pi; SSE2: CVTSS2SD, CVTTSD2SI; SSE: CVTSI2SS, SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
-     sse::QuickSineCvttsd2si, kInt64Note},
-    {"quick-sin-cvttss2si", "SSE: MULSS by 1/pi, CVTTSS2SI, CVTSI2SS, SUBSS, SUBSS, MULSS, MULSS, SUBSS, DIVSS",
-     sse::QuickSineCvttss2si, kInt64Note},
-    {"x87-round-fistp", "x87: FLD, FISTP (64-bit integer), FWAIT", VELMORA_X86_ONLY(X87RoundFistp), "", false, kNoX87},
-    {"sse2-round-cvtsd2si", "SSE2: CVTSS2SD, CVTSD2SI (64-bit integer)", sse::Sse2RoundCvtsd2si, kInt64Note},
-    {"sse-round-cvtss2si", "SSE: CVTSS2SI (64-bit integer)", sse::SseRoundCvtss2si, kInt64Note},
-    {"x87-trunc-fisttp", "x87: FLD, FISTTP (64-bit integer)", VELMORA_X86_ONLY(X87TruncFisttp), kSse3Note, false, kNoX87},
-    {"x87-trunc-fistp-toward-zero", "x87: FNSTCW, FLDCW toward zero, FLD, FISTP (64-bit integer), FLDCW, FWAIT",
-     VELMORA_X86_ONLY(X87TruncFistpTowardZero), "", false, kNoX87},
-    {"sse2-trunc-cvttsd2si", "SSE2: CVTSS2SD, CVTTSD2SI (64-bit integer)", sse::Sse2TruncCvttsd2si, kInt64Note},
-    {"sse-trunc-cvttss2si", "SSE: CVTTSS2SI (64-bit integer)", sse::SseTruncCvttss2si, kInt64Note},
-    {"x87-frac-frndint", "x87: FLD, FLDCW toward zero, FRNDINT, FSUBRP, FLDCW, FSTP", VELMORA_X86_ONLY(X87FracFrndint), "", false, kNoX87},
-    {"sse2-frac-clear-bits", "SSE2: CVTSS2SD, fraction bits cleared, SUBSD, CVTSD2SS", sse::Sse2FracClearBits,
-     ""},
-    {"sse2-frac-cvttsd2si", "SSE2: CVTSS2SD, CVTTSD2SI, CVTSI2SD, SUBSD, CVTSD2SS (below 2^52; x - x above)",
-     sse::Sse2FracCvttsd2si, kInt64Note},
-    {"lock-xadd", "LOCK XADD of 1 on the word, one call per slot", sse::LockXaddIncrement, ""},
-    {"a64-mul-pi-double", "A64: FCVT (single to double), FMUL (double) by pi as a double, FCVT (double to single)",
-     a64::A64MulByPiDouble, ""},
-    {"a64-mul-pi-single", "A64: FMUL (single) by pi as a single", a64::A64MulByPiSingle, ""},
-    {"a64-one-div-x", "A64: FDIV (single) of 1 by x", a64::A64OneDivX, ""},
-    {"a64-software-sin-double",
-     "A64: FCVT (single to double); the program's own sine in double arithmetic, unfused; FCVT (double to single)",
-     a64::A64SoftwareSine, ""},
-    {"a64-quick-sin-frac-fcvtzs",
-     "A64: FMUL (single) by 1/pi; FCVT, FCVTZS (64-bit), SCVTF, FSUB (double), FCVT; FSUB, FMUL, FMUL, FSUB, FDIV "
-     "(single)",
-     a64::A64QuickSineFracFcvtzs, ""},
-    {"a64-sqrt", "A64: FSQRT (single)", a64::A64Sqrt, ""},
-    {"a64-one-div-sqrt", "A64: FSQRT, FDIV (single)", a64::A64OneDivSqrt, ""},
-    {"a64-neon-one-div-sqrt", "NEON, four lanes: FSQRT, FDIV of ones", a64::A64NeonOneDivSqrt, ""},
-    {"a64-neon-frsqrte", "NEON, four lanes: FRSQRTE", a64::A64NeonFrsqrte,
-     "the architecture fixes the estimate's bits"},
-    {"a64-atomic-add", "A64: LDADD of 1 on the word, one call per slot", a64::A64AtomicAdd, ""},
-    {"a64-frac-fcvtzs", "A64: FCVT, FCVTZS (64-bit), SCVTF, FSUB, FCVT (below 2^52; x - x above)",
-     a64::A64FracFcvtzs, ""},
-    {"a64-mul-0.9999", "A64: FMUL (single) by 0.9999 as a single", a64::A64MulBy09999, ""},
-    {"a64-round-fcvtns", "A64: FCVTNS (64-bit integer)", a64::A64RoundFcvtns, ""},
-    {"a64-trunc-fcvtzs", "A64: FCVTZS (64-bit integer)", a64::A64TruncFcvtzs, ""},
-    {"a64-quick-sin-fcvtzs",
-     "A64: FMUL (single) by 1/pi, FCVTZS (64-bit), SCVTF, FSUB, FSUB, FMUL, FMUL, FSUB, FDIV",
-     a64::A64QuickSineFcvtzs, ""},
-    {"a64-software-sin-double-fused",
-     "A64: FCVT (single to double); the program's own sine in double arithmetic with FMADD/FMSUB wherever GCC "
-     "contracts; FCVT (double to single)",
-     routes::A64SoftwareSineFused, "no profile takes it: what a default-flags aarch64 GCC build computes"},
+// A route's index in the list, named for its function.
+enum RouteId : int {
+#define VELMORA_ROUTE(code, fn, ...) fn,
+#include "routes/route_list.inc"
+#undef VELMORA_ROUTE
+  kRouteCount
 };
 
-// Rows by kind ordinal, columns by profile: 3.2.2 x86-64, 2.6.4 x86-64,
-// 3.2.2 i386, 2.6.4 i386, 3.2.2 aarch64.
-using Row = std::array<R, kProfileCount>;
-constexpr Row kTable[kKindCount] = {
-    /* 0  dck_MultiplyByPi        */ {kMulPiDouble, kMulFldpiDouble, kMulFldpiX87, kMulFldpiX87, kA64MulPiDouble},
-    /* 1  dck_mulPiConst          */ {kMulPiDouble, kMulPiDouble, kMulPiExtendedX87, kMulPiExtendedX87, kA64MulPiDouble},
-    /* 2  dck_mulPiConstWTypecast */ {kMulPiSingle, kMulPiSingle, kMulPiSingle, kMulPiSingle, kA64MulPiSingle},
-    /* 3  dck_one_div_x           */ {kOneDivX, kOneDivX, kOneDivX, kOneDivX, kA64OneDivX},
-    /* 4  dck_sin                 */ {kSinSoftware, kSinX87Double, kSinX87Single, kSinX87Single, kA64SinSoftware},
-    /* 5  dck_bd_sin              */ {kQuickSineFracCvttsd2si, kQuickSineFracClearBits, kQuickSineX87Frac, kQuickSineX87Frac, kA64QuickSineFracFcvtzs},
-    /* 6  dck_sqrt                */ {kSqrtSse, kSqrtDouble, kSqrtSse, kSqrtX87, kA64Sqrt},
-    /* 7  dck_one_div_sqrt        */ {kOneDivSqrtSse, kOneDivSqrtDouble, kOneDivSqrtSse, kOneDivSqrtX87, kA64OneDivSqrt},
-    /* 8  dck_sse_one_div_sqrt    */ {kNone, kNone, kPackedOneDivSqrt, kPackedOneDivSqrt, kA64NeonOneDivSqrt},
-    /* 9  dck_sse_rsqrtps         */ {kNone, kNone, kPackedRsqrt, kPackedRsqrt, kA64NeonFrsqrte},
-    /* 10 dck_exp                 */ {kNone, kNone, kNone, kNone, kNone},
-    /* 11 dck_interlocked         */ {kLockXadd, kLockXadd, kLockXadd, kLockXadd, kA64AtomicAdd},
-    /* 12 dck_frac                */ {kFracCvttsd2si, kFracClearBits, kFracFrndint, kFracFrndint, kA64FracFcvtzs},
-    /* 13 dck_mul                 */ {kMul09999, kMul09999, kMul09999, kMul09999, kA64Mul09999},
-    /* 14 dck_mulWTypecast        */ {kMul09999, kMul09999, kMul09999, kMul09999, kA64Mul09999},
-    /* 15 dck_round               */ {kRoundCvtss2si, kRoundCvtsd2si, kRoundFistp, kRoundFistp, kA64RoundFcvtns},
-    /* 16 dck_trunc               */ {kTruncCvttss2si, kTruncCvttsd2si, kTruncFisttp, kTruncFistpTowardZero, kA64TruncFcvtzs},
-    /* 17 dck_tricky_sin          */ {kQuickSineCvttss2si, kQuickSineCvttsd2si, kQuickSineFisttp, kQuickSineFistpTowardZero, kA64QuickSineFcvtzs},
+constexpr Route kRoutes[] = {
+#define VELMORA_ROUTE(code, fn, name, kinds, processorBits, note, instructions) \
+  {name, instructions, VELMORA_FORMULA_##code(fn), note, processorBits, kUnavailable##code},
+#include "routes/route_list.inc"
+#undef VELMORA_ROUTE
 };
 
-// The routes in no profile's column, and the kind whose formula each
-// computes: nothing else says which walk they are made for.
-constexpr struct {
-  R route;
-  TDeterministicCheckKind kind;
-} kUntakenRoutes[] = {
-    {kSinSoftwareFusedA64, dck_sin},
+constexpr KindSet kMadeFor[] = {
+#define VELMORA_ROUTE(code, fn, name, kinds, ...) kinds,
+#include "routes/route_list.inc"
+#undef VELMORA_ROUTE
 };
 
-constexpr R RouteIndex(TDeterministicCheckKind kind, Profile profile) {
+// One row per kind, in any order, a line each as in docs/routes.md.
+constexpr KindRow kRows[] = {
+    {dck_MultiplyByPi, {.x64_322 = Sse2MulByPiDouble, .x64_264 = Sse2MulByFldpiDouble, .i386_322 = X87MulByFldpi, .i386_264 = X87MulByFldpi, .a64_322 = A64MulByPiDouble}},
+    {dck_mulPiConst, {.x64_322 = Sse2MulByPiDouble, .x64_264 = Sse2MulByPiDouble, .i386_322 = X87MulByPiExtended, .i386_264 = X87MulByPiExtended, .a64_322 = A64MulByPiDouble}},
+    {dck_mulPiConstWTypecast, {.x64_322 = SseMulByPiSingle, .x64_264 = SseMulByPiSingle, .i386_322 = SseMulByPiSingle, .i386_264 = SseMulByPiSingle, .a64_322 = A64MulByPiSingle}},
+    {dck_one_div_x, {.x64_322 = SseOneDivX, .x64_264 = SseOneDivX, .i386_322 = SseOneDivX, .i386_264 = SseOneDivX, .a64_322 = A64OneDivX}},
+    {dck_sin, {.x64_322 = SoftwareSine, .x64_264 = X87SinOfDouble, .i386_322 = X87SinOfSingle, .i386_264 = X87SinOfSingle, .a64_322 = A64SoftwareSine}},
+    {dck_bd_sin, {.x64_322 = QuickSineFracCvttsd2si, .x64_264 = QuickSineFracClearBits, .i386_322 = QuickSineX87Frac, .i386_264 = QuickSineX87Frac, .a64_322 = A64QuickSineFracFcvtzs}},
+    {dck_sqrt, {.x64_322 = SseSqrt, .x64_264 = Sse2SqrtDouble, .i386_322 = SseSqrt, .i386_264 = X87Sqrt, .a64_322 = A64Sqrt}},
+    {dck_one_div_sqrt, {.x64_322 = SseOneDivSqrt, .x64_264 = Sse2OneDivSqrtDouble, .i386_322 = SseOneDivSqrt, .i386_264 = X87OneDivSqrt, .a64_322 = A64OneDivSqrt}},
+    {dck_sse_one_div_sqrt, {.x64_322 = kNoFormula, .x64_264 = kNoFormula, .i386_322 = SsePackedOneDivSqrt, .i386_264 = SsePackedOneDivSqrt, .a64_322 = A64NeonOneDivSqrt}},
+    {dck_sse_rsqrtps, {.x64_322 = kNoFormula, .x64_264 = kNoFormula, .i386_322 = SsePackedRsqrt, .i386_264 = SsePackedRsqrt, .a64_322 = A64NeonFrsqrte}},
+    {dck_exp, {.x64_322 = kNoFormula, .x64_264 = kNoFormula, .i386_322 = kNoFormula, .i386_264 = kNoFormula, .a64_322 = kNoFormula}},
+    {dck_interlocked, {.x64_322 = LockXaddIncrement, .x64_264 = LockXaddIncrement, .i386_322 = LockXaddIncrement, .i386_264 = LockXaddIncrement, .a64_322 = A64AtomicAdd}},
+    {dck_frac, {.x64_322 = Sse2FracCvttsd2si, .x64_264 = Sse2FracClearBits, .i386_322 = X87FracFrndint, .i386_264 = X87FracFrndint, .a64_322 = A64FracFcvtzs}},
+    {dck_mul, {.x64_322 = SseMulBy09999, .x64_264 = SseMulBy09999, .i386_322 = SseMulBy09999, .i386_264 = SseMulBy09999, .a64_322 = A64MulBy09999}},
+    {dck_mulWTypecast, {.x64_322 = SseMulBy09999, .x64_264 = SseMulBy09999, .i386_322 = SseMulBy09999, .i386_264 = SseMulBy09999, .a64_322 = A64MulBy09999}},
+    {dck_round, {.x64_322 = SseRoundCvtss2si, .x64_264 = Sse2RoundCvtsd2si, .i386_322 = X87RoundFistp, .i386_264 = X87RoundFistp, .a64_322 = A64RoundFcvtns}},
+    {dck_trunc, {.x64_322 = SseTruncCvttss2si, .x64_264 = Sse2TruncCvttsd2si, .i386_322 = X87TruncFisttp, .i386_264 = X87TruncFistpTowardZero, .a64_322 = A64TruncFcvtzs}},
+    {dck_tricky_sin, {.x64_322 = QuickSineCvttss2si, .x64_264 = QuickSineCvttsd2si, .i386_322 = QuickSineFisttp, .i386_264 = QuickSineFistpTowardZero, .a64_322 = A64QuickSineFcvtzs}},
+};
+
+static_assert(std::size(kRoutes) == kRouteCount && std::size(kMadeFor) == kRouteCount);
+static_assert(NamesAreDistinct(std::span<const Route>(kRoutes)), "two routes have one name");
+static_assert(EachKindHasOneRow(kRows), "a kind has no row in the profile tables, or two");
+static_assert(EachPickIsMadeForItsKind(kRows, kMadeFor),
+              "a profile takes a route for a kind it is not made for (route_list.inc says which kinds it is)");
+static_assert(EachRouteIsTakenForWhatItIsMadeFor(kRows, kMadeFor),
+              "a route is made for no kind, or for a kind no profile takes it for while profiles take it for others");
+
+using Column = std::array<int, kProfileCount>;
+constexpr std::array<Column, kKindCount> kTable = [] {
+  std::array<Column, kKindCount> table{};
+  for (const KindRow& row : kRows)
+    for (Profile p : kAllProfiles) table[row.kind][static_cast<int>(p)] = PickFor(row.picks, p);
+  return table;
+}();
+
+constexpr int RouteIndex(TDeterministicCheckKind kind, Profile profile) {
   return kTable[static_cast<int>(kind)][static_cast<int>(profile)];
 }
 
@@ -238,8 +126,8 @@ std::span<const Route> AllRoutes() { return kRoutes; }
 
 const Route* RouteFor(TDeterministicCheckKind kind, Profile profile) {
   if (static_cast<int>(kind) >= kKindCount) return nullptr;
-  const R index = RouteIndex(kind, profile);
-  return index == kNone ? nullptr : &kRoutes[index];
+  const int index = RouteIndex(kind, profile);
+  return index == kNoFormula ? nullptr : &kRoutes[index];
 }
 
 std::string UnavailableText(const Route& route) {
@@ -264,20 +152,22 @@ bool TakenByAnyProfile(const Route& route) {
   return false;
 }
 
+// Every Route a caller holds is one of kRoutes: the registry hands out no other.
 bool MadeForKind(const Route& route, TDeterministicCheckKind kind) {
-  if (TakenForKind(route, kind)) return true;
-  for (const auto& untaken : kUntakenRoutes)
-    if (&kRoutes[untaken.route] == &route && untaken.kind == kind) return true;
-  return false;
+  return Has(kMadeFor[&route - kRoutes], kind);
 }
 
 // velmora's own column, fixed when it is compiled.
 FormulaFn Formula(TDeterministicCheckKind kind) {
   if (static_cast<int>(kind) >= kKindCount) return nullptr;
-  const R index = RouteIndex(kind, BuildProfile());
-  return index == kNone ? nullptr : kRoutes[index].formula;
+  const int index = RouteIndex(kind, BuildProfile());
+  return index == kNoFormula ? nullptr : kRoutes[index].formula;
 }
 
-#undef VELMORA_X86_ONLY
+#undef VELMORA_FORMULA_X87
+#undef VELMORA_FORMULA_X86_ESTIMATE
+#undef VELMORA_FORMULA_X86
+#undef VELMORA_FORMULA_A64
+#undef VELMORA_FORMULA_PORTABLE
 
 }  // namespace velmora

@@ -1,7 +1,7 @@
-// The route registry: every route of the four reference builds with its name
-// and instructions, and which route each profile takes for each kind. The
-// tools list it and run any route; `velmora` reads only its own profile's
-// column, through Formula().
+// The route registry: every route of the five reference builds with its name
+// and instructions (route_list.inc), and which route each profile takes for
+// each kind (profile_tables.cpp). The tools list it and run any route;
+// `velmora` reads only its own profile's column, through Formula().
 #pragma once
 
 #include <span>
@@ -52,9 +52,10 @@ const Route* RouteNamed(std::string_view name);
 bool TakenForKind(const Route& route, TDeterministicCheckKind kind);
 bool TakenByAnyProfile(const Route& route);
 
-// Whether the route computes the kind's formula: some profile takes it for
-// the kind, or no profile takes it and it is the kind's formula done another
-// way (a fused route). Its results are of that kind's walk and type.
+// Whether the route computes the kind's formula, as route_list.inc says: the
+// kinds some profile takes it for, or for a route no profile takes (a fused
+// one) the kind whose formula it does another way. Its results are of that
+// kind's walk and type.
 bool MadeForKind(const Route& route, TDeterministicCheckKind kind);
 
 }  // namespace velmora

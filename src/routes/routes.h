@@ -17,75 +17,24 @@
 
 namespace velmora::routes {
 
+// The functions of route_list.inc, by their code: every x86 build holds them
+// all (the A64 ones as exact emulations, a64_emulated_routes.cpp); an aarch64
+// build holds the portable ones only. The x87 routes are in x87_routes.cpp,
+// the scalar SSE and SSE2 ones in sse_routes.cpp, the packed ones in
+// sse_packed_routes.cpp, the program's own sine in software_routes.cpp,
+// LOCK XADD in integer_routes.cpp, the fused sine in a64_fused_routes.cpp.
 #if !defined(VELMORA_TARGET_AARCH64)
-// --- x87 (x87_routes.cpp) -------------------------------------------------
-void X87MulByFldpi(uint32_t* slots, uint32_t h, const float* ones);
-void X87MulByPiExtended(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2MulByFldpiDouble(uint32_t* slots, uint32_t h, const float* ones);
-void X87Sqrt(uint32_t* slots, uint32_t h, const float* ones);
-void X87OneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void X87SinOfSingle(uint32_t* slots, uint32_t h, const float* ones);
-void X87SinOfDouble(uint32_t* slots, uint32_t h, const float* ones);
-void X87RoundFistp(uint32_t* slots, uint32_t h, const float* ones);
-void X87TruncFisttp(uint32_t* slots, uint32_t h, const float* ones);
-void X87TruncFistpTowardZero(uint32_t* slots, uint32_t h, const float* ones);
-void X87FracFrndint(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineX87Frac(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineFisttp(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineFistpTowardZero(uint32_t* slots, uint32_t h, const float* ones);
-
-// --- SSE and SSE2, scalar (sse_routes.cpp) ---------------------------------
-void SseMulByPiSingle(uint32_t* slots, uint32_t h, const float* ones);
-void SseMulBy09999(uint32_t* slots, uint32_t h, const float* ones);
-void SseOneDivX(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2MulByPiDouble(uint32_t* slots, uint32_t h, const float* ones);
-void SseSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2SqrtDouble(uint32_t* slots, uint32_t h, const float* ones);
-void SseOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2OneDivSqrtDouble(uint32_t* slots, uint32_t h, const float* ones);
-void SseRoundCvtss2si(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2RoundCvtsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void SseTruncCvttss2si(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2TruncCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2FracClearBits(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2FracCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineFracClearBits(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineFracCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineCvttss2si(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
-
-// --- SSE, packed four-lane (sse_packed_routes.cpp) ------------------------
-void SsePackedOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void SsePackedRsqrt(uint32_t* slots, uint32_t h, const float* ones);
-
-// --- plain C++ double (software_routes.cpp) -------------------------------
-void SoftwareSine(uint32_t* slots, uint32_t h, const float* ones);
+#define VELMORA_DECLARE_X87(fn) VELMORA_DECLARE_ROUTE(fn)
+#define VELMORA_DECLARE_X86_ESTIMATE(fn) VELMORA_DECLARE_ROUTE(fn)
+#define VELMORA_DECLARE_X86(fn) VELMORA_DECLARE_ROUTE(fn)
+#define VELMORA_DECLARE_A64(fn) VELMORA_DECLARE_ROUTE(fn)
+#else
+#define VELMORA_DECLARE_X87(fn)
+#define VELMORA_DECLARE_X86_ESTIMATE(fn)
+#define VELMORA_DECLARE_X86(fn)
+#define VELMORA_DECLARE_A64(fn)
 #endif
-
-// --- fused: an aarch64 build with GCC's default contraction, in no profile
-// (a64_fused_routes.cpp) ----------------------------------------------------
-void A64SoftwareSineFused(uint32_t* slots, uint32_t h, const float* ones);
-
-#if !defined(VELMORA_TARGET_AARCH64)
-// --- integer (integer_routes.cpp) -----------------------------------------
-void LockXaddIncrement(uint32_t* slots, uint32_t h, const float* ones);
-
-// --- A64 and NEON, emulated (a64_emulated_routes.cpp) ----------------------
-void A64MulByPiDouble(uint32_t* slots, uint32_t h, const float* ones);
-void A64MulByPiSingle(uint32_t* slots, uint32_t h, const float* ones);
-void A64OneDivX(uint32_t* slots, uint32_t h, const float* ones);
-void A64SoftwareSine(uint32_t* slots, uint32_t h, const float* ones);
-void A64QuickSineFracFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
-void A64Sqrt(uint32_t* slots, uint32_t h, const float* ones);
-void A64OneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void A64NeonOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void A64NeonFrsqrte(uint32_t* slots, uint32_t h, const float* ones);
-void A64AtomicAdd(uint32_t* slots, uint32_t h, const float* ones);
-void A64FracFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
-void A64MulBy09999(uint32_t* slots, uint32_t h, const float* ones);
-void A64RoundFcvtns(uint32_t* slots, uint32_t h, const float* ones);
-void A64TruncFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
-void A64QuickSineFcvtzs(uint32_t* slots, uint32_t h, const float* ones);
-#endif
+#define VELMORA_DECLARE_PORTABLE(fn) VELMORA_DECLARE_ROUTE(fn)
+#include "routes/route_declarations.inc"
 
 }  // namespace velmora::routes

@@ -11,26 +11,12 @@
 
 namespace velmora::routes::x86_emulated {
 
-void SseMulByPiSingle(uint32_t* slots, uint32_t h, const float* ones);
-void SseMulBy09999(uint32_t* slots, uint32_t h, const float* ones);
-void SseOneDivX(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2MulByPiDouble(uint32_t* slots, uint32_t h, const float* ones);
-void SseSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2SqrtDouble(uint32_t* slots, uint32_t h, const float* ones);
-void SseOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2OneDivSqrtDouble(uint32_t* slots, uint32_t h, const float* ones);
-void SseRoundCvtss2si(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2RoundCvtsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void SseTruncCvttss2si(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2TruncCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2FracClearBits(uint32_t* slots, uint32_t h, const float* ones);
-void Sse2FracCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineFracClearBits(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineFracCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineCvttss2si(uint32_t* slots, uint32_t h, const float* ones);
-void QuickSineCvttsd2si(uint32_t* slots, uint32_t h, const float* ones);
-void SsePackedOneDivSqrt(uint32_t* slots, uint32_t h, const float* ones);
-void SoftwareSine(uint32_t* slots, uint32_t h, const float* ones);
-void LockXaddIncrement(uint32_t* slots, uint32_t h, const float* ones);
+// The routes of code X86 in route_list.inc.
+#define VELMORA_DECLARE_X87(fn)
+#define VELMORA_DECLARE_X86_ESTIMATE(fn)
+#define VELMORA_DECLARE_X86(fn) VELMORA_DECLARE_ROUTE(fn)
+#define VELMORA_DECLARE_A64(fn)
+#define VELMORA_DECLARE_PORTABLE(fn)
+#include "routes/route_declarations.inc"
 
 }  // namespace velmora::routes::x86_emulated

@@ -60,6 +60,30 @@ TEST(RouteRegistry, EveryRouteIsNamedOnceAndTakenUnlessFused) {
   EXPECT_EQ(RouteNamed("no-such-route"), nullptr);
 }
 
+// The kinds a route is made for, which a route by name in diff must walk:
+// those the profiles take it for, even where another kind walks the same
+// inputs, and for the fused sine, which no profile takes, its own kind.
+TEST(RouteRegistry, MadeForTheKindsItIsTakenForOrItsOwnIfUntaken) {
+  const struct {
+    std::string_view route;
+    std::set<TDeterministicCheckKind> kinds;
+  } cases[] = {
+      {"sse-mul-0.9999", {dck_mul, dck_mulWTypecast}},
+      {"sse2-mul-pi-double", {dck_MultiplyByPi, dck_mulPiConst}},
+      {"quick-sin-frac-cvttsd2si", {dck_bd_sin}},
+      {"x87-trunc-fistp-toward-zero", {dck_trunc}},
+      {"a64-software-sin-double-fused", {dck_sin}},
+  };
+  for (const auto& c : cases) {
+    const Route* route = RouteNamed(c.route);
+    ASSERT_NE(route, nullptr) << c.route;
+    for (int k = 0; k < kKindCount; ++k) {
+      const auto kind = static_cast<TDeterministicCheckKind>(k);
+      EXPECT_EQ(MadeForKind(*route, kind), c.kinds.contains(kind)) << c.route << " for " << KindName(kind);
+    }
+  }
+}
+
 // The 3.2.2-aarch64 column: the route names the aarch64 build gives its own
 // instructions, one A64 route for each 3.2.2 x86-64 one, none of whose bits
 // belong to a processor model (FRSQRTE is defined to the bit).
