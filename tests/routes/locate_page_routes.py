@@ -3,8 +3,8 @@
 
     locate_page_routes.py PAGE -- VELMORA-LOCATE...
 
-The page pastes part of `velmora-locate routes` under its "## routes"
-heading, "..." where rows are left out. Every other pasted line must be a
+The page pastes part of `velmora-locate routes` as the first block under
+its "## routes" heading, "..." where rows are left out. Every other pasted line must be a
 line of the program's output, in the same order, so that a route renamed or
 re-described in the route list cannot leave the page showing the old one.
 A section that is missing or pastes nothing fails."""
@@ -20,9 +20,11 @@ def pasted_lines(page):
     text = open(page, encoding="utf-8").read().split("\n")
     if HEADING not in text:
         raise SystemExit(f"FAILED: {page} has no {HEADING!r} section")
+    # The section's first pasted block; later ones show other commands
+    # (routes --json piped through a script).
     lines = []
     for line in text[text.index(HEADING) + 1:]:
-        if line.startswith("#"):
+        if line.startswith("#") or (lines and line.strip() and not line.startswith("    ")):
             break
         if line.startswith("    ") and line.strip() != ELIDED:
             lines.append(line[4:])
