@@ -1,7 +1,7 @@
-// The tests' own walkers, now consumers of the walk engine, against plain
-// single-threaded loops over the same inputs: the route sweep's counts and
-// first differences over small ranges for any number of workers, and the
-// estimates' walk of every 32-bit input in numeric order.
+// The tests' own walks on the walk engine against plain single-threaded
+// loops over the same inputs: the route sweep's counts and first differences
+// over small ranges for any number of workers, and the estimates' walk of
+// every 32-bit input in numeric order.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,7 +45,7 @@ SweepResult PlainSweep(const CheckRange& range) {
   return result;
 }
 
-TEST(MovedWalkers, ASweepCountsWhatAPlainLoopCountsOnAnyNumberOfWorkers) {
+TEST(TestWalks, ASweepCountsWhatAPlainLoopCountsOnAnyNumberOfWorkers) {
   const std::vector<SweepRoute> routes = {{"identity", IdentityFormula},
                                           {"perturbing", PerturbingFormula},
                                           {"identity again", IdentityFormula},
@@ -90,7 +90,7 @@ class PositionCheck final : public WalkConsumer {
   uint64_t seen = 0;
 };
 
-TEST(MovedWalkers, TheEstimatesWalkStandsForEveryInputInNumericOrder) {
+TEST(TestWalks, TheEstimatesWalkStandsForEveryInputInNumericOrder) {
   const WalkJob job{kEveryInput, {InNumericOrder<Same>}};
   std::vector<WalkItem> items;
   for (uint32_t exponent : {0u, 1u, 127u, 254u, 255u})
