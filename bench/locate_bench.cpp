@@ -204,7 +204,7 @@ void SumsOverLongest(benchmark::State& state, Profile profile) {
   size_t bytes = 0;
   locate::SumsRun run;
   run.workers = workers;
-  run.emit = [&bytes](size_t, const std::string& block) { bytes += block.size(); };
+  run.emit = [&bytes](size_t, const locate::SumsBlock& block) { bytes += block.text.size(); };
   double list = 0, longest = 0, longestInList = 0;
   std::string longestKind;
   for (auto _ : state) {
@@ -212,9 +212,10 @@ void SumsOverLongest(benchmark::State& state, Profile profile) {
     const locate::SumsResult all = locate::RunSums(plans, run);
     list += Seconds(start);
     state.PauseTiming();
-    const size_t slowest = static_cast<size_t>(std::max_element(all.seconds.begin(), all.seconds.end()) -
-                                               all.seconds.begin());
-    longestInList += all.seconds[slowest];
+    const auto bySeconds = [](const locate::SumsBlock& a, const locate::SumsBlock& b) { return a.seconds < b.seconds; };
+    const size_t slowest =
+        static_cast<size_t>(std::max_element(all.blocks.begin(), all.blocks.end(), bySeconds) - all.blocks.begin());
+    longestInList += all.blocks[slowest].seconds;
     longestKind = plans[slowest].name;
     start = std::chrono::steady_clock::now();
     locate::RunSums({&plans[slowest], 1}, run);

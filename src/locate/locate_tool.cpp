@@ -136,6 +136,12 @@ class Tool {
   int Do(const DiffCommand& c) { return Ended(RunDiffCommand(c, CommandRun(), host_.largeTsvBytes)); }
   int Do(const ProfilesCommand& c) { return Ended(RunDiffCommand(c, CommandRun())); }
 
+  void WriteSumsBlock(ProgressLine& progress, const SumsBlock& block) {
+    progress.Clear();
+    out_.write(block.text.data(), static_cast<std::streamsize>(block.text.size()));
+    out_.flush();
+  }
+
   int Do(const SumsCommand& sums) {
     // A kind whose route this build cannot run gets no block at all: its
     // null formula would read as the profile's "no formula" line.
@@ -165,31 +171,22 @@ class Tool {
     } catch (const Failure&) {
       return Finish(kExitOutput);
     }
-    std::vector<std::string> blocks;
-
     ProgressLine progress(err_, host_.progress);
     SumsRun run;
     run.workers = sums.workers;
     run.shouldStop = [this] { return stopper_.ShouldStop(); };
     run.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
     run.weighProgress = host_.progress;
-    size_t emitted = 0;
-    run.emit = [&](size_t, const std::string& block) {
-      ++emitted;
-      if (sums.json) {
-        blocks.push_back(block);
-        return;
-      }
-      progress.Clear();
-      out_.write(block.data(), static_cast<std::streamsize>(block.size()));
-      out_.flush();
-    };
+    // The text goes out block by block, so that a stop leaves every finished
+    // one written; the JSON document is made of the whole model at the end.
+    if (!sums.json) run.emit = [&](size_t, const SumsBlock& block) { WriteSumsBlock(progress, block); };
     const SumsResult result = RunSums(plans, run);
     progress.Clear();
     if (!result.complete)
-      return Stopped("after " + std::to_string(emitted) + " of " + std::to_string(plans.size()) + " checks");
+      return Stopped("after " + std::to_string(result.blocks.size()) + " of " + std::to_string(plans.size()) +
+                     " checks");
     if (sums.json) {
-      out_ << SumsJson(sums.profile, sums.workers, kinds, blocks, result.seconds);
+      out_ << SumsJson(sums.profile, sums.workers, kinds, result.blocks);
       return Finish(kExitSame);
     }
     out_ << "\r\n";

@@ -17,7 +17,7 @@ std::string_view BlockChecksum(std::string_view block) {
 }
 
 std::string SumsJson(Profile profile, unsigned workers, std::span<const TDeterministicCheckKind> kinds,
-                     std::span<const std::string> blocks, std::span<const double> seconds) {
+                     std::span<const SumsBlock> blocks) {
   JsonWriter json;
   json.BeginObject();
   json.Field("command", "sums");
@@ -27,7 +27,7 @@ std::string SumsJson(Profile profile, unsigned workers, std::span<const TDetermi
   json.Key("kinds").BeginArray();
   for (size_t i = 0; i < kinds.size(); ++i) {
     const Route* route = RouteFor(kinds[i], profile);
-    const std::string_view checksum = i < blocks.size() ? BlockChecksum(blocks[i]) : std::string_view();
+    const std::string_view checksum = i < blocks.size() ? BlockChecksum(blocks[i].text) : std::string_view();
     json.BeginObject();
     json.Field("kind", KindName(kinds[i]));
     json.Key("route");
@@ -40,7 +40,7 @@ std::string SumsJson(Profile profile, unsigned workers, std::span<const TDetermi
       json.Null();
     else
       json.String(checksum);
-    json.Key("seconds").Real(i < seconds.size() ? seconds[i] : 0.0);
+    json.Key("seconds").Real(i < blocks.size() ? blocks[i].seconds : 0.0);
     json.EndObject();
   }
   json.EndArray();

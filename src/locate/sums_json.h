@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "probes/sums_engine.h"
 #include "profile/profile.h"
 
 namespace velmora::locate {
@@ -16,8 +17,8 @@ namespace velmora::locate {
 // without a route in the profile).
 std::string_view BlockChecksum(std::string_view block);
 
-// `blocks` and `seconds` one per kind, in the order of `kinds`.
+// `blocks` one per kind, in the order of `kinds` (a complete run's).
 std::string SumsJson(Profile profile, unsigned workers, std::span<const TDeterministicCheckKind> kinds,
-                     std::span<const std::string> blocks, std::span<const double> seconds);
+                     std::span<const SumsBlock> blocks);
 
 }  // namespace velmora::locate

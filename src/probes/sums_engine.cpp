@@ -2,11 +2,9 @@
 
 #include <chrono>
 
-#include "probes/kind_cost.h"
 #include "output/console.h"
-#include "walk/range_walk.h"
+#include "probes/kind_cost.h"
 #include "walk/walk_engine.h"
-#include "walk/work_pool.h"
 
 namespace velmora::locate {
 namespace {
@@ -25,45 +23,48 @@ class StringSink final : public OutputSink {
 // writes one line and walks nothing, so its cost weighs nothing.
 void NoFormula(uint32_t*, uint32_t, const float*) {}
 
+// Each job's check written into its own block on the worker; the blocks
+// reach the result, and the emit, in plan order.
+class CheckBlocks final : public WholeWalker {
+ public:
+  CheckBlocks(std::span<const CheckPlan> plans, const SumsRun& run, SumsResult& result)
+      : plans_(plans), run_(run), made_(plans.size()), result_(result) {}
+
+  bool Walk(size_t job, const WalkControl& control) override {
+    const auto start = std::chrono::steady_clock::now();
+    StringSink sink;
+    Console console(sink);
+    if (!RunCheck(console, plans_[job], &control)) return false;
+    made_[job].text = std::move(sink.text);
+    made_[job].seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
+  }
+  void Merge(size_t job) override {
+    result_.blocks.push_back(std::move(made_[job]));
+    if (run_.emit) run_.emit(job, result_.blocks.back());
+  }
+
+ private:
+  std::span<const CheckPlan> plans_;
+  const SumsRun& run_;
+  std::vector<SumsBlock> made_;  // by job, each written by its worker alone
+  SumsResult& result_;
+};
+
 }  // namespace
 
 SumsResult RunSums(std::span<const CheckPlan> plans, const SumsRun& run) {
-  std::vector<std::string> blocks(plans.size());
   std::vector<CostedRoutes> routes;
   for (const CheckPlan& plan : plans)
     routes.push_back({plan.range, plan.formula != nullptr ? plan.formula : NoFormula, nullptr, true});
   const std::vector<uint64_t> costs = CostsToWalkBy(run.costs, routes, plans.size(), run.workers, run.weighProgress);
-  auto cost = [&costs](size_t item) { return item < costs.size() ? costs[item] : uint64_t{1}; };
+  std::vector<WalkJob> jobs;
+  for (size_t i = 0; i < plans.size(); ++i)
+    jobs.push_back({plans[i].range, {plans[i].formula}, i < costs.size() ? costs[i] : uint64_t{1}});
 
   SumsResult result;
-  result.seconds.assign(plans.size(), 0.0);
-  PoolWork work;
-  work.items = plans.size();
-  work.workers = run.workers;
-  for (size_t i = 0; i < plans.size(); ++i) {
-    // A kind without a formula writes one line and walks nothing.
-    const uint64_t values = plans[i].formula == nullptr ? 0 : WalkedValues(WalkedRange(plans[i].range));
-    work.totalValues += values;
-    work.totalWork += values * cost(i);
-    work.weights.push_back(values * cost(i));
-  }
-  work.run = [&](size_t item, const PoolWorker& worker) {
-    const auto start = std::chrono::steady_clock::now();
-    StringSink sink;
-    Console console(sink);
-    const WalkControl control{&worker.stop, &worker.progress, cost(item)};
-    if (!RunCheck(console, plans[item], &control)) return false;
-    blocks[item] = std::move(sink.text);
-    result.seconds[item] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return true;
-  };
-  work.merge = [&](size_t item) {
-    if (run.emit) run.emit(item, blocks[item]);
-    std::string().swap(blocks[item]);
-  };
-  work.shouldStop = run.shouldStop;
-  work.progress = run.progress;
-  result.complete = RunPool(work) == PoolEnd::kDone;
+  CheckBlocks walker(plans, run, result);
+  result.complete = RunWholeWalks(jobs, walker, WalkRunOf(run));
   return result;
 }
 

@@ -1,7 +1,8 @@
-// sums: whole checks of velmora, one kind per item of the pool, each written
-// by velmora's own runner (RunCheck, on the walk engine) into a block of text
-// of its own; the costliest kinds start first, and the blocks come back in
-// run-list order.
+// sums: whole checks of velmora, one kind per job of the walk engine
+// (RunWholeWalks), each written by velmora's own runner (RunCheck) into a
+// block of text of its own; the costliest kinds start first, and the blocks
+// come back in run-list order. What is made is a model, the blocks in plan
+// order; the text and JSON renderers (src/locate) turn it into bytes.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +17,25 @@
 
 namespace velmora::locate {
 
+// One plan's check.
+struct SumsBlock {
+  // The check's lines exactly as RunCheck wrote them (CR LF line ends, the
+  // progress dots included).
+  std::string text;
+  double seconds = 0.0;  // wall time of the check on its worker
+};
+
 struct SumsRun : EngineRun {  // its costs: one per plan
   // On the calling thread, in plan order, as soon as the block and every
-  // block before it are done: the check's lines exactly as RunCheck wrote
-  // them (CR LF line ends, the progress dots included).
-  std::function<void(size_t item, const std::string& block)> emit;
+  // block before it are done: the text renderer writes each as it comes, so
+  // that a stop leaves the finished blocks written.
+  std::function<void(size_t item, const SumsBlock& block)> emit;
 };
 
 struct SumsResult {
   bool complete = false;
-  std::vector<double> seconds;  // wall time of each check on its worker
+  // In plan order: every plan's when complete, else the finished prefix.
+  std::vector<SumsBlock> blocks;
 };
 
 // Each plan as RunCheck takes it: a null formula writes velmora's unknown-kind

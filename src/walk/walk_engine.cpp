@@ -13,6 +13,26 @@ struct alignas(64) WorkerBuffers {
   alignas(16) float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// The pool's work for items of these values (each weighed by its job's cost
+// per value), with the run's settings; run and merge are the caller's.
+PoolWork PoolWorkOf(std::span<const WalkJob> jobs, std::span<const WalkItem> items, const WalkRun& run,
+                    const std::function<uint64_t(const WalkItem&)>& values) {
+  PoolWork work;
+  work.items = items.size();
+  work.workers = run.workers;
+  for (const WalkItem& item : items) {
+    const uint64_t count = values(item);
+    work.totalValues += count;
+    work.totalWork += count * jobs[item.job].cost;
+    if (run.longestFirst) work.weights.push_back(count * jobs[item.job].cost);
+  }
+  work.window = run.window;
+  work.satisfied = run.satisfied;
+  work.shouldStop = run.shouldStop;
+  work.progress = run.progress;
+  return work;
+}
+
 }  // namespace
 
 std::vector<WalkItem> SlicesOf(std::span<const WalkJob> jobs) {
@@ -39,15 +59,9 @@ bool RunWalk(std::span<const WalkJob> jobs, std::span<const WalkItem> items, Wal
   std::vector<CheckRange> walked;
   for (const WalkJob& job : jobs) walked.push_back(WalkedRange(job.range));
 
-  PoolWork work;
-  work.items = items.size();
-  work.workers = run.workers;
-  for (const WalkItem& item : items) {
-    const uint64_t values = ItemValues(jobs[item.job].range, item.scope);
-    work.totalValues += values;
-    work.totalWork += values * jobs[item.job].cost;
-    if (run.longestFirst) work.weights.push_back(values * jobs[item.job].cost);
-  }
+  PoolWork work = PoolWorkOf(jobs, items, run, [&](const WalkItem& item) {
+    return ItemValues(jobs[item.job].range, item.scope);
+  });
   std::vector<std::unique_ptr<WorkerBuffers>> buffers(PoolWorkers(work));
 
   work.run = [&](size_t i, const PoolWorker& worker) {
@@ -66,10 +80,20 @@ bool RunWalk(std::span<const WalkJob> jobs, std::span<const WalkItem> items, Wal
     return all;
   };
   work.merge = [&](size_t i) { consumer.Merge(i); };
-  work.window = run.window;
-  work.satisfied = run.satisfied;
-  work.shouldStop = run.shouldStop;
-  work.progress = run.progress;
+  return RunPool(work) == PoolEnd::kDone;
+}
+
+bool RunWholeWalks(std::span<const WalkJob> jobs, WholeWalker& walker, const WalkRun& run) {
+  std::vector<WalkItem> items;
+  for (size_t j = 0; j < jobs.size(); ++j) items.push_back({j, WalkScope::Whole()});
+  PoolWork work = PoolWorkOf(jobs, items, run, [&](const WalkItem& item) {
+    const WalkJob& job = jobs[item.job];
+    return job.routes.a == nullptr ? uint64_t{0} : ItemValues(job.range, item.scope);
+  });
+  work.run = [&](size_t job, const PoolWorker& worker) {
+    return walker.Walk(job, WalkControl{&worker.stop, &worker.progress, jobs[job].cost});
+  };
+  work.merge = [&](size_t job) { walker.Merge(job); };
   return RunPool(work) == PoolEnd::kDone;
 }
 

@@ -7,9 +7,12 @@
 //     adds nothing per value to the fill, the route and what the consumer
 //     does; per batch, one test of the stop.
 //   - RunWalk, the items of a walk (slices, or batches of one) on the worker
-//     pool: every consumer of velmora-locate. The workers take the costliest
-//     items first; the calling thread merges them in walk order, so that the
-//     outcome does not depend on the number of workers.
+//     pool: every consumer of velmora-locate and the tests' sweeps. The
+//     workers take the costliest items first; the calling thread merges them
+//     in walk order, so that the outcome does not depend on the number of
+//     workers.
+//   - RunWholeWalks, whole jobs on the pool, each walked through WalkRoutes
+//     by its consumer: velmora's own check run once per kind (sums).
 #pragma once
 
 #include <atomic>
@@ -131,7 +134,9 @@ struct WalkJob {
 
 struct WalkItem {
   size_t job;
-  WalkScope scope;  // never whole: one slice, or batches of one
+  // One slice, or batches of one; whole only for a walk that cannot be cut
+  // (one digest of the whole range), which one worker then walks alone.
+  WalkScope scope;
 };
 
 // Every slice of every job, in walk order: the jobs in turn, then exponent,
@@ -174,5 +179,24 @@ struct WalkRun {
 // stopped (what was merged is then a prefix of the items).
 bool RunWalk(std::span<const WalkJob> jobs, std::span<const WalkItem> items, WalkConsumer& consumer,
              const WalkRun& run);
+
+// A job that its consumer walks whole by itself on a worker, with blocks and
+// timing of its own (velmora's check, RunCheck, for sums): it calls
+// WalkRoutes over the job's range with the control it is handed, so that the
+// stop and the progress reach it batch by batch. Walk runs on the worker,
+// Merge on the calling thread, jobs in order.
+class WholeWalker {
+ public:
+  // False when the control's stop ended the walk before its end.
+  virtual bool Walk(size_t job, const WalkControl& control) = 0;
+  virtual void Merge(size_t job) = 0;
+
+ protected:
+  ~WholeWalker() = default;
+};
+
+// One item per job, each walked whole by `walker`; a job without a first
+// route walks nothing and weighs nothing. Returns as RunWalk does.
+bool RunWholeWalks(std::span<const WalkJob> jobs, WholeWalker& walker, const WalkRun& run);
 
 }  // namespace velmora

@@ -62,13 +62,16 @@ TEST(SumsEngine, VelmorasBlocksInPlanOrderWithIndependentChecksums) {
     std::vector<std::string> blocks;
     SumsRun run;
     run.workers = workers;
-    run.emit = [&](size_t item, const std::string& block) {
+    run.emit = [&](size_t item, const SumsBlock& block) {
       order.push_back(item);
-      blocks.push_back(block);
+      blocks.push_back(block.text);
     };
     const SumsResult result = RunSums(plans, run);
     ASSERT_TRUE(result.complete);
     ASSERT_EQ(order, (std::vector<size_t>{0, 1, 2, 3}));
+    // The model holds what was emitted, in the same order.
+    ASSERT_EQ(result.blocks.size(), blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(result.blocks[i].text, blocks[i]) << i;
     EXPECT_TRUE(blocks[0].starts_with("    ..checking first (slow) \r\n")) << blocks[0];
     EXPECT_TRUE(blocks[0].ends_with("      ..md5 checksum = " + first + "\r\n\r\n")) << blocks[0];
     EXPECT_TRUE(blocks[1].ends_with("      ..md5 checksum = " + second + "\r\n\r\n")) << blocks[1];
@@ -96,11 +99,14 @@ TEST(SumsEngine, AStopEmitsOnlyFinishedBlocks) {
   // loaded machine the walk loses). Both calls come from the merging thread.
   run.workers = 2;
   run.shouldStop = [&] { return !order.empty(); };
-  run.emit = [&](size_t item, const std::string&) { order.push_back(item); };
+  run.emit = [&](size_t item, const SumsBlock&) { order.push_back(item); };
   const auto start = std::chrono::steady_clock::now();
   const SumsResult result = RunSums(plans, run);
   EXPECT_FALSE(result.complete);
   EXPECT_EQ(order, std::vector<size_t>{0});
+  // The model is the finished prefix: the short block alone.
+  ASSERT_EQ(result.blocks.size(), 1u);
+  EXPECT_TRUE(result.blocks[0].text.starts_with("    ..checking short \r\n")) << result.blocks[0].text;
   // Walked to its end, the long check takes minutes: far inside that bound,
   // the stop reached it in its walk.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));

@@ -2,26 +2,27 @@
 // cores, and compares every route with the first one bit for bit. No digest:
 // a sweep says where two routes part, not only that they do.
 //
-// The inputs are the ones a check walks (every exponent, sign and mantissa of
-// the range, in batches of 2048 with a short batch's tail left as input), so
-// a sweep that agrees means the two routes' checksums agree too.
+// The walk is velmora's own, the walk engine's: its slices, its batches (of
+// 2048, a short batch's tail left as input) and its workers under the float
+// words of a check. So a sweep that agrees means the two routes' checksums
+// agree too, and no second walker can cut the range otherwise.
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "routes/formula.h"
 #include "walk/batch_fill.h"
 #include "walk/range_walk.h"
-#include "profile/fp_env.h"
-#include "routes/formula.h"
+#include "walk/walk_engine.h"
 
 namespace velmora::test {
 
@@ -45,86 +46,86 @@ struct SweepResult {
   std::vector<SweepOutcome> outcomes;  // one per route after the first
 };
 
-// The slices of a walk, one exponent and sign each, in walk order.
-struct Slice {
-  uint32_t exponent;
-  uint32_t sign;
-  uint32_t count;     // mantissas
-  uint64_t firstIndex;  // position of its first value in the walk
-};
+// The engine walks the first route; each batch's other routes run here, on
+// the worker, over the same inputs filled again (the engine's batch holds the
+// first route's results in place of them).
+class SweepConsumer final : public WalkConsumer {
+ public:
+  SweepConsumer(const std::vector<SweepRoute>& routes, std::span<const WalkItem> items, const CheckRange& range)
+      : routes_(routes), items_(items), range_(range), perSlice_(items.size()) {
+    result.outcomes.resize(routes.size() - 1);
+  }
 
-inline std::vector<Slice> SlicesOf(const CheckRange& walked) {
-  std::vector<Slice> slices;
-  uint64_t index = 0;
-  ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
-    const uint32_t count = SliceValues(walked, e);
-    slices.push_back({e, s, count, index});
-    index += count;
-  });
-  return slices;
-}
-
-// Runs `routes` over `range` (a catalogue range; the walk cuts it as the
-// runner does) on `threads` workers, each under the words of a check.
-inline SweepResult Sweep(const CheckRange& range, const std::vector<SweepRoute>& routes, unsigned threads = 0) {
-  const CheckRange walked = WalkedRange(range);
-  const std::vector<Slice> slices = SlicesOf(walked);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  const size_t others = routes.size() - 1;
-
-  std::vector<std::vector<SweepOutcome>> perSlice(slices.size(), std::vector<SweepOutcome>(others));
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    LoadX87ControlWord(0x133F);  // all masked, to nearest, 64-bit significand
-    LoadMxcsr(0x1F80);           // all masked, to nearest, no flush to zero
-    struct alignas(16) Buffers {
-      uint32_t input[BatchSize];
-      uint32_t first[BatchSize];
-      uint32_t other[BatchSize];
-      float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    };
-    auto b = std::make_unique<Buffers>();
-    for (size_t i; (i = next.fetch_add(1)) < slices.size();) {
-      const Slice& slice = slices[i];
-      std::vector<SweepOutcome>& outcome = perSlice[i];
-      for (uint32_t done = 0; done < slice.count; done += BatchSize) {
-        const uint32_t h = std::min(BatchSize, slice.count - done);
-        FillBatch(b->input, SliceBits(slice.exponent, slice.sign), done, h);
-        std::memcpy(b->first, b->input, h * 4);
-        routes[0].formula(b->first, h, b->ones);
-        for (size_t r = 0; r < others; ++r) {
-          std::memcpy(b->other, b->input, h * 4);
-          routes[r + 1].formula(b->other, h, b->ones);
-          if (std::memcmp(b->first, b->other, h * 4) == 0) continue;
-          SweepOutcome& o = outcome[r];
-          for (uint32_t l = 0; l < h; ++l) {
-            if (b->first[l] == b->other[l]) continue;
-            if (o.differing++ == 0) o = {1, slice.firstIndex + done + l, b->input[l], b->first[l], b->other[l]};
-          }
-        }
-      }
+  void Begin(size_t item) override {
+    perSlice_[item].outcomes.assign(routes_.size() - 1, {});
+    perSlice_[item].other = std::make_unique<Batch>();
+  }
+  void Take(size_t item, const WalkBatch& batch) override {
+    Slice& slice = perSlice_[item];
+    const size_t bytes = static_cast<size_t>(batch.h) * 4;
+    for (size_t r = 1; r < routes_.size(); ++r) {
+      FillBatch(slice.other->words, SliceBits(batch.exponent, batch.sign), batch.done, batch.h);
+      routes_[r].formula(slice.other->words, batch.h, slice.other->ones);
+      if (std::memcmp(batch.a, slice.other->words, bytes) != 0) Count(slice.outcomes[r - 1], batch, *slice.other);
     }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
-  for (std::thread& t : pool) t.join();
-
-  SweepResult result;
-  result.outcomes.resize(others);
-  for (size_t i = 0; i < slices.size(); ++i) {
-    result.values += slices[i].count;
-    for (size_t r = 0; r < others; ++r) {
-      const SweepOutcome& o = perSlice[i][r];
+  }
+  void Finish(size_t item) override { perSlice_[item].other.reset(); }
+  // In walk order: the first differing input of a route is in the first
+  // slice that has one.
+  void Merge(size_t item) override {
+    for (size_t r = 0; r < result.outcomes.size(); ++r) {
+      SweepOutcome o = perSlice_[item].outcomes[r];
       SweepOutcome& total = result.outcomes[r];
       if (o.differing == 0) continue;
+      o.firstIndex += result.values;
       if (total.differing == 0) {
         total = o;
       } else {
         total.differing += o.differing;
       }
     }
+    result.values += ItemValues(range_, items_[item].scope);
   }
-  return result;
+
+  SweepResult result;
+
+ private:
+  struct alignas(16) Batch {
+    uint32_t words[BatchSize];
+    float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  };
+  struct Slice {
+    std::vector<SweepOutcome> outcomes;  // the first's position counted in its slice
+    std::unique_ptr<Batch> other;
+  };
+
+  static void Count(SweepOutcome& o, const WalkBatch& batch, const Batch& other) {
+    for (uint32_t l = 0; l < batch.h; ++l) {
+      if (batch.a[l] == other.words[l]) continue;
+      if (o.differing++ == 0) o = {1, uint64_t{batch.done} + l, batch.Input(l), batch.a[l], other.words[l]};
+    }
+  }
+
+  const std::vector<SweepRoute>& routes_;
+  std::span<const WalkItem> items_;
+  CheckRange range_;
+  std::vector<Slice> perSlice_;  // by item, each written by its worker alone
+};
+
+// Runs `routes` over `range` (a catalogue range; the walk cuts it as the
+// runner does) on `threads` workers (0: one per processor), each under the
+// words of a check.
+inline SweepResult Sweep(const CheckRange& range, const std::vector<SweepRoute>& routes, unsigned threads = 0) {
+  const WalkJob job{range, {routes.front().formula}};
+  const std::vector<WalkItem> items = SlicesOf({&job, 1});
+  SweepConsumer consumer(routes, items, range);
+  WalkRun run;
+  run.workers = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+  // In walk order: the slices cost alike (a short last one aside), and the
+  // merge can take each as soon as it is done.
+  run.longestFirst = false;
+  RunWalk({&job, 1}, items, consumer, run);
+  return consumer.result;
 }
 
 }  // namespace velmora::test
