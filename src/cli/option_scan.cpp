@@ -1,0 +1,117 @@
+#include "cli/option_scan.h"
+
+#include "spelling/nearest_names.h"
+#include "text/words.h"
+
+namespace velmora::cli {
+namespace {
+
+struct Match {
+  const Option* option = nullptr;
+  std::optional<std::string> attached;  // "--limit=3", "-j4"
+};
+
+// "--limit" matches --limit, "--limit=3" one with its value; a short option
+// with a value also takes it joined ("-j4"), as getopt does.
+std::optional<Match> MatchOption(const Option& option, std::string_view arg) {
+  for (std::string_view name : {option.name, option.alias}) {
+    if (name.empty() || !arg.starts_with(name)) continue;
+    if (arg.size() == name.size()) return Match{&option, std::nullopt};
+    if (option.value.empty()) continue;
+    if (arg[name.size()] == '=') return Match{&option, std::string(arg.substr(name.size() + 1))};
+    if (name.size() == 2) return Match{&option, std::string(arg.substr(2))};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string_view> NamesTaken(const Tool& tool, std::string_view subcommand) {
+  std::vector<std::string_view> names;
+  for (const Option& option : tool.options)
+    if (BelongsTo(option, subcommand)) names.push_back(option.name);
+  return names;
+}
+
+[[noreturn]] void RefuseUnknown(const Tool& tool, std::string_view subcommand, std::string_view arg) {
+  const std::vector<std::string_view> names = NamesTaken(tool, subcommand);
+  const std::vector<std::string_view> near = NearestNames(arg.substr(0, arg.find('=')), names);
+  std::string message = "unknown option " + Quoted(arg);
+  // A tool of one command points to its --help instead of listing.
+  if (subcommand.empty()) {
+    if (!near.empty()) message += ": " + DidYouMean(near);
+    throw UsageError(message);
+  }
+  const std::string takes = Takes(tool, subcommand);
+  throw UsageError(message + ": " + (near.empty() ? takes : DidYouMean(near) + " (" + takes + ")"));
+}
+
+}  // namespace
+
+bool Scanned::Has(std::string_view name) const {
+  for (const auto& [option, value] : given)
+    if (option->name == name) return true;
+  return false;
+}
+
+std::optional<std::string> Scanned::Value(std::string_view name) const {
+  std::optional<std::string> last;
+  for (const auto& [option, value] : given)
+    if (option->name == name) last = value;
+  return last;
+}
+
+Scanned Scan(const Tool& tool, std::string_view subcommand, std::span<const std::string> args) {
+  Scanned scanned;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      scanned.operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--" && tool.rules.endOfOptions) {
+      optionsEnded = true;
+      continue;
+    }
+    std::optional<Match> match;
+    for (const Option& option : tool.options)
+      if (BelongsTo(option, subcommand) && (match = MatchOption(option, arg))) break;
+    if (!match) RefuseUnknown(tool, subcommand, arg);
+    const Option& option = *match->option;
+    const std::string needs = std::string(option.name) + " needs " + std::string(option.needs);
+    std::string value;
+    if (!option.value.empty()) {
+      if (match->attached) {
+        value = *match->attached;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        throw UsageError(needs);
+      }
+      if (value.empty() && !tool.rules.emptyValues) throw UsageError(needs);
+      if (tool.rules.repeatsRefused && scanned.Has(option.name))
+        throw UsageError(std::string(option.name) + " given twice");
+    }
+    scanned.given.emplace_back(&option, std::move(value));
+  }
+  return scanned;
+}
+
+const Option* ToolOptionNamed(const Tool& tool, std::string_view arg) {
+  for (const Option& option : tool.options)
+    if (IsToolOption(option) && (arg == option.name || (!option.alias.empty() && arg == option.alias))) return &option;
+  return nullptr;
+}
+
+std::string UnknownSubcommand(const Tool& tool, std::string_view given) {
+  std::vector<std::string_view> names;
+  for (const Subcommand& subcommand : tool.subcommands) names.push_back(subcommand.name);
+  for (const Option& option : tool.options)
+    if (IsToolOption(option)) names.push_back(option.name);
+  const std::vector<std::string_view> near = NearestNames(given, names);
+  const std::string choices = SubcommandChoices(tool);
+  const std::string unknown = "unknown subcommand " + Quoted(given) + ": ";
+  if (near.empty()) return unknown + "give " + choices;
+  return unknown + DidYouMean(near) + " (give " + choices + ")";
+}
+
+}  // namespace velmora::cli
