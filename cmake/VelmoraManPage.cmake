@@ -20,8 +20,11 @@ endforeach()
 file(READ "${SOURCE}" text)
 if(SOURCE MATCHES "[.]1$")
   # Only the exact tokens: "KIND@PROFILE" and the like are the page's text.
-  string(REPLACE "@PACKAGE@" "${PACKAGE}" text "${text}")
-  string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
+  # Spelt with ${at}, as a script without a policy version would read
+  # "@PACKAGE@" in its own source as the variable.
+  set(at "@")
+  string(REPLACE "${at}PACKAGE${at}" "${PACKAGE}" text "${text}")
+  string(REPLACE "${at}VERSION${at}" "${VERSION}" text "${text}")
   file(WRITE "${OUTPUT}" "${text}")
   return()
 endif()

@@ -1,5 +1,7 @@
 #include "cli/option_scan.h"
 
+#include <algorithm>
+
 #include "spelling/nearest_names.h"
 #include "text/words.h"
 
@@ -31,9 +33,22 @@ std::vector<std::string_view> NamesTaken(const Tool& tool, std::string_view subc
   return names;
 }
 
+// The options a mistyped one may have been meant as. None for an option of
+// another subcommand: "dump -j" is no slip of "-o", and the list of what
+// dump takes says the rest. A one-letter option is one edit from every
+// other, so only another case of it (-J) is a slip.
+std::vector<std::string_view> NearOptions(const Tool& tool, std::string_view subcommand, std::string_view typed) {
+  for (const Option& option : tool.options)
+    if (typed == option.name || typed == option.alias) return {};
+  std::vector<std::string_view> near = NearestNames(typed, NamesTaken(tool, subcommand));
+  const size_t dashes = std::min(typed.find_first_not_of('-'), typed.size());
+  if (typed.size() - dashes < 2)
+    std::erase_if(near, [&](std::string_view name) { return EditDistance(name, typed) != 0; });
+  return near;
+}
+
 [[noreturn]] void RefuseUnknown(const Tool& tool, std::string_view subcommand, std::string_view arg) {
-  const std::vector<std::string_view> names = NamesTaken(tool, subcommand);
-  const std::vector<std::string_view> near = NearestNames(arg.substr(0, arg.find('=')), names);
+  const std::vector<std::string_view> near = NearOptions(tool, subcommand, arg.substr(0, arg.find('=')));
   std::string message = "unknown option " + Quoted(arg);
   // A tool of one command points to its --help instead of listing.
   if (subcommand.empty()) {
