@@ -12,7 +12,8 @@ constexpr std::string_view kWorkersHelp = "workers (default: the processors this
 constexpr std::string_view kOutputDone = "Exit status: 0 done, 2 bad arguments, 3 the output could not be written,\n"
                                          "130 interrupted.\n";
 
-std::vector<Subcommand> Subcommands() {
+// The walks whose report is the output, and what the program says of itself.
+std::vector<Subcommand> Walks() {
   using enum Part::Kind;
   return {
       {"routes",
@@ -50,6 +51,13 @@ std::vector<Subcommand> Subcommands() {
         {kOptionList},
         {kText, kProfileNote},
         {kExitStatus, kOutputDone}}},
+  };
+}
+
+// The commands that write fingerprint files or read them.
+std::vector<Subcommand> FileCommands() {
+  using enum Part::Kind;
+  return {
       {"fingerprint",
        {"fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [--json] [-j N]",
         "fingerprint [PROFILE] --slice KIND:S:E [-o FILE] [--json]"},
@@ -98,6 +106,12 @@ std::vector<Subcommand> Subcommands() {
   };
 }
 
+std::vector<Subcommand> Subcommands() {
+  std::vector<Subcommand> all = Walks();
+  for (Subcommand& subcommand : FileCommands()) all.push_back(std::move(subcommand));
+  return all;
+}
+
 std::vector<Part> ToolParts() {
   using enum Part::Kind;
   return {
@@ -131,8 +145,9 @@ std::vector<Part> ToolParts() {
 }
 
 // Rows in the order each subcommand lists them: -j last of all, and dump's
-// --batch before the -o it shares with fingerprint.
-std::vector<Option> Options() {
+// --batch before the -o it shares with fingerprint. -j, which the walks
+// take too, is among the file commands' options so that it comes last.
+std::vector<Option> WalkOptions() {
   return {
       {"--json", "", "", "", "routes", "the table as one JSON document",
        "Writes the table as one JSON document on standard output instead of the text: every kind with the route "
@@ -165,6 +180,11 @@ std::vector<Option> Options() {
        "P Q", true},
       {"--json", "", "", "", "sums", "one JSON document: each kind's route, checksum and seconds",
        "Writes one JSON document instead of the text of a run: each kind's route, checksum and seconds."},
+  };
+}
+
+std::vector<Option> FileAndSharedOptions() {
+  return {
       {"--kinds", "", "K,K,...", "a list of kinds K,K,...", "fingerprint", "only these kinds",
        "Digests only the kinds named, separated by commas, in the order given; each must have a route in the "
        "profile."},
@@ -204,6 +224,12 @@ std::vector<Option> Options() {
        "else, wherever it stands among the arguments."},
       {"--version", "", "", "", "", "", "Prints the version and build line and does nothing else."},
   };
+}
+
+std::vector<Option> Options() {
+  std::vector<Option> all = WalkOptions();
+  for (const Option& option : FileAndSharedOptions()) all.push_back(option);
+  return all;
 }
 
 }  // namespace
