@@ -61,13 +61,20 @@ std::vector<std::string_view> NearOptions(const Tool& tool, std::string_view sub
 
 }  // namespace
 
+void Scanned::NeedTaken(std::string_view name) const {
+  if (std::find(taken.begin(), taken.end(), name) == taken.end())
+    throw std::logic_error("the command-line table has no option " + std::string(name) + " here");
+}
+
 bool Scanned::Has(std::string_view name) const {
+  NeedTaken(name);
   for (const auto& [option, value] : given)
     if (option->name == name) return true;
   return false;
 }
 
 std::optional<std::string> Scanned::Value(std::string_view name) const {
+  NeedTaken(name);
   std::optional<std::string> last;
   for (const auto& [option, value] : given)
     if (option->name == name) last = value;
@@ -76,6 +83,7 @@ std::optional<std::string> Scanned::Value(std::string_view name) const {
 
 Scanned Scan(const Tool& tool, std::string_view subcommand, std::span<const std::string> args) {
   Scanned scanned;
+  scanned.taken = NamesTaken(tool, subcommand);
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -103,7 +111,7 @@ Scanned Scan(const Tool& tool, std::string_view subcommand, std::span<const std:
         throw UsageError(needs);
       }
       if (value.empty() && !tool.rules.emptyValues) throw UsageError(needs);
-      if (tool.rules.repeatsRefused && scanned.Has(option.name))
+      if (tool.rules.repeatsRefused && scanned.Value(option.name))
         throw UsageError(std::string(option.name) + " given twice");
     }
     scanned.given.emplace_back(&option, std::move(value));

@@ -16,11 +16,18 @@ struct Scanned {
   std::vector<std::string> operands;
   // Each option as given, in order; the value is empty for a flag.
   std::vector<std::pair<const Option*, std::string>> given;
+  // The first names of every option the subcommand takes. Has and Value of
+  // a name not among them throw std::logic_error: a builder that asks for
+  // "--limt" would otherwise never see the option, and no test would say so.
+  std::vector<std::string_view> taken;
 
   // By the option's first name.
   bool Has(std::string_view name) const;
   // The last value given (a tool that refuses repeats has one at most).
   std::optional<std::string> Value(std::string_view name) const;
+
+ private:
+  void NeedTaken(std::string_view name) const;
 };
 
 // `args` are those after the subcommand's name (all of them for a tool

@@ -2,6 +2,7 @@
 // the one line it refuses a bad one with, and the nearest option it offers.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ TEST(OptionScan, OperandsAmongOptionsKeepTheirOrder) {
   EXPECT_TRUE(scanned.Has("--json"));
   EXPECT_TRUE(scanned.Has("--each"));
   EXPECT_FALSE(scanned.Has("--limit"));
+}
+
+TEST(OptionScan, AskingForAnOptionTheSubcommandLacksIsAFaultOfTheCaller) {
+  const Scanned scanned = Scan(LocateTool(), "narrow", Args{"a", "b"});
+  EXPECT_THROW(scanned.Has("--limt"), std::logic_error);
+  EXPECT_THROW(scanned.Value("-o"), std::logic_error);  // report's and fingerprint's, not narrow's
+  EXPECT_FALSE(scanned.Value("--limit"));
 }
 
 TEST(OptionScan, LocateRefusals) {
