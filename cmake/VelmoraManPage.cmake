@@ -1,15 +1,15 @@
-# Writes a program's man page from the text its --help prints: the C++
-# string constant that holds it, so the page and the program cannot drift
-# apart, and nothing has to run the built program (a cross build cannot).
+# Writes a program's man page into the tree being built.
 #
-#   cmake -DPROGRAM=velmora-compare -DSUMMARY="..." -DVERSION=1.0.0
-#         -DPACKAGE=velmora-3.2.2-x86-64 -DSOURCE=file.cpp -DCONSTANT=kUsage
-#         -DOUTPUT=velmora-compare.1 -P VelmoraManPage.cmake
+#   cmake -DPROGRAM=velmora-locate -DSUMMARY="..." -DVERSION=1.0.0
+#         -DPACKAGE=velmora-3.2.2-x86-64 -DSOURCE=cmake/man/velmora-locate.1
+#         -DOUTPUT=velmora-locate.1 -P VelmoraManPage.cmake
 #
-# SOURCE may be a plain text file instead (CONSTANT empty), for velmora,
-# which takes no arguments and so has no --help. Lines of the text that
-# start with "usage:" and the indented ones after them are the synopsis;
-# the rest is the description, kept line for line as --help shows it.
+# A SOURCE ending in .1 is a page already (velmora-man-pages wrote it from
+# the tools' command-line table): only its title line's @PACKAGE@ and
+# @VERSION@ are filled in. Any other SOURCE is a plain text, for velmora,
+# which takes no arguments and so has no table: lines that start with
+# "usage:" and the indented ones after them are the synopsis, the rest the
+# description, kept line for line.
 
 foreach(var PROGRAM SUMMARY VERSION PACKAGE SOURCE OUTPUT)
   if(NOT DEFINED ${var})
@@ -17,36 +17,16 @@ foreach(var PROGRAM SUMMARY VERSION PACKAGE SOURCE OUTPUT)
   endif()
 endforeach()
 
-file(READ "${SOURCE}" source)
-# Nothing below goes through a CMake list, which would split the text at
-# its semicolons; placeholders stand for what the steps must not see.
-string(ASCII 1 backslash)
-if(CONSTANT)
-  # From "CONSTANT =" to the ";" that ends the declaration: the adjacent
-  # string literals, joined, with their escapes undone.
-  string(FIND "${source}" "${CONSTANT} =" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "${SOURCE}: no ${CONSTANT} = ...: the man page of ${PROGRAM} has no text to come from")
-  endif()
-  string(SUBSTRING "${source}" ${at} -1 rest)
-  string(REGEX REPLACE "^[^\"]+" "" rest "${rest}")
-  set(text "")
-  while(rest MATCHES "^\"(([^\"\\\\]|\\\\.)*)\"[ \t\r\n]*")
-    string(APPEND text "${CMAKE_MATCH_1}")
-    string(LENGTH "${CMAKE_MATCH_0}" n)
-    string(SUBSTRING "${rest}" ${n} -1 rest)
-  endwhile()
-  if(text STREQUAL "" OR NOT rest MATCHES "^;")
-    message(FATAL_ERROR "${SOURCE}: ${CONSTANT} is not a run of string literals")
-  endif()
-  # Escapes: \n, \" and \\ are the only ones the help texts use; \\ goes
-  # through a placeholder so that "\\n" stays a backslash and an n.
-  string(REPLACE "\\\\" "${backslash}" text "${text}")
-  string(REPLACE "\\n" "\n" text "${text}")
-  string(REPLACE "\\\"" "\"" text "${text}")
-  string(REPLACE "${backslash}" "\\" text "${text}")
-else()
-  set(text "${source}")
+file(READ "${SOURCE}" text)
+if(SOURCE MATCHES "[.]1$")
+  # Only the exact tokens: "KIND@PROFILE" and the like are the page's text.
+  # Spelt with ${at}, as a script without a policy version would read
+  # "@PACKAGE@" in its own source as the variable.
+  set(at "@")
+  string(REPLACE "${at}PACKAGE${at}" "${PACKAGE}" text "${text}")
+  string(REPLACE "${at}VERSION${at}" "${VERSION}" text "${text}")
+  file(WRITE "${OUTPUT}" "${text}")
+  return()
 endif()
 
 # troff: a backslash is \e, a hyphen \- (so that options copy as typed), and

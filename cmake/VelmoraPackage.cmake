@@ -21,28 +21,25 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/velmora)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/velmora/docs
   FILES_MATCHING PATTERN "*.md" PATTERN "report.png")
 
-# A man page per program, made while building from the text --help prints
-# (velmora, without arguments, has a text of its own): share/man/man1 on
-# Linux. Windows has no man.
+# A man page per program, made while building: velmora-compare's and
+# velmora-locate's are kept in cmake/man/ as velmora-man-pages writes them
+# from the command-line table, NAME lines and all (a test holds them to
+# it), velmora's from a text of its own; share/man/man1 on Linux. Windows
+# has no man.
 set(VELMORA_MAN_PAGES
-  "velmora|are single-precision float results bit-for-bit reproducible?|${PROJECT_SOURCE_DIR}/cmake/man/velmora.txt|"
-  "velmora-compare|compare the checksums of saved velmora outputs|${PROJECT_SOURCE_DIR}/src/compare/compare_tool.cpp|kUsage"
-  "velmora-locate|find the inputs where two routes of a kind differ, and which machines differ where|${PROJECT_SOURCE_DIR}/src/locate/help_text.cpp|kLocateHelp")
+  "velmora|are single-precision float results bit-for-bit reproducible?|${PROJECT_SOURCE_DIR}/cmake/man/velmora.txt"
+  "velmora-compare||${PROJECT_SOURCE_DIR}/cmake/man/velmora-compare.1"
+  "velmora-locate||${PROJECT_SOURCE_DIR}/cmake/man/velmora-locate.1")
 set(_man_outputs "")
 foreach(entry IN LISTS VELMORA_MAN_PAGES)
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 program)
   list(GET fields 1 summary)
   list(GET fields 2 source)
-  list(LENGTH fields n)
-  set(constant "")
-  if(n GREATER 3)
-    list(GET fields 3 constant)
-  endif()
   set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DSUMMARY=${summary} -DVERSION=${PROJECT_VERSION}
-      -DPACKAGE=${VELMORA_PACKAGE_NAME} -DSOURCE=${source} -DCONSTANT=${constant} -DOUTPUT=${page}
+      -DPACKAGE=${VELMORA_PACKAGE_NAME} -DSOURCE=${source} -DOUTPUT=${page}
       -P ${PROJECT_SOURCE_DIR}/cmake/VelmoraManPage.cmake
     DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/VelmoraManPage.cmake
     COMMENT "Writing the man page of ${program}" VERBATIM)

@@ -6,6 +6,9 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/help_page.h"
+#include "cli/option_scan.h"
+#include "cli/tool_tables.h"
 #include "compare/comparison.h"
 #include "compare/report_json.h"
 #include "compare/report_text.h"
@@ -22,25 +25,6 @@
 
 namespace velmora::compare {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: velmora-compare [--json | --tsv] [--same-processor] OUTPUT OUTPUT [OUTPUT...]\n"
-    "       velmora-compare [--json | --tsv] --reference [--reference-file PATH] [OUTPUT]\n"
-    "Compares the checksums of saved velmora outputs kind by kind (\"-\" reads\n"
-    "standard input), or one output with the reference checksums of its profile.\n"
-    "A kind's verdict: agree; differ, expected (the profiles take different\n"
-    "routes, or the route's bits depend on the processor); DIFFER (the same route,\n"
-    "or routes the reference checksums give one value, gave different checksums);\n"
-    "incomplete (an output lacks a checksum its profile produces: cut off,\n"
-    "stopped, failed, not run).\n"
-    "Exit status: 0 all agree or differ as expected, 1 an unexpected difference,\n"
-    "3 nothing unexpected but some output incomplete, 2 bad arguments or input\n"
-    "(nothing compared, one file given twice) or the report could not be written.\n"
-    "--same-processor: the outputs come from one processor model, so that routes\n"
-    "whose bits depend on the processor must agree too.\n"
-    "--json writes the table and verdicts as one JSON document, --tsv one line per\n"
-    "kind. --reference reads the checksums file installed with the tool unless\n"
-    "--reference-file names another. --version prints the version and build line.\n";
 
 // A saved output is a few kilobytes (twice that as UTF-16) and the reference
 // file one line per kind and profile: anything far larger is neither, and
@@ -155,38 +139,29 @@ struct Arguments {
 };
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
+  cli::Scanned scanned;
+  try {
+    scanned = cli::Scan(cli::CompareTool(), "", args);
+  } catch (const cli::UsageError& error) {
+    throw UsageError(error.what());
+  }
   Arguments parsed;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-      parsed.outputs.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "-h" || arg == "--help") {
-      parsed.help = true;
-    } else if (arg == "--version") {
-      parsed.version = true;
-    } else if (arg == "--reference") {
+  parsed.outputs = std::move(scanned.operands);
+  for (const auto& [option, value] : scanned.given) {
+    const std::string_view name = option->name;
+    if (name == "--help") parsed.help = true;
+    if (name == "--version") parsed.version = true;
+    if (name == "--reference") parsed.reference = true;
+    if (name == "--same-processor") parsed.sameProcessor = true;
+    if (name == "--reference-file") {
+      parsed.referenceFile = value;
       parsed.reference = true;
-    } else if (arg == "--same-processor") {
-      parsed.sameProcessor = true;
-    } else if (arg == "--json" || arg == "--tsv") {
-      const auto format = arg == "--json" ? Arguments::Format::kJson : Arguments::Format::kTsv;
+    }
+    if (name == "--json" || name == "--tsv") {
+      const auto format = name == "--json" ? Arguments::Format::kJson : Arguments::Format::kTsv;
       if (parsed.format != Arguments::Format::kText && parsed.format != format)
         throw UsageError("--json and --tsv are two forms of one report: give one");
       parsed.format = format;
-    } else if (arg == "--reference-file" || arg.starts_with("--reference-file=")) {
-      if (arg.size() > 16) {
-        parsed.referenceFile = arg.substr(17);
-      } else if (i + 1 < args.size()) {
-        parsed.referenceFile = args[++i];
-      } else {
-        throw UsageError("--reference-file needs a path");
-      }
-      parsed.reference = true;
-    } else {
-      throw UsageError("unknown option \"" + arg + "\"");
     }
   }
   if (parsed.help || parsed.version) return parsed;
@@ -216,7 +191,7 @@ bool SomethingCompared(const Comparison& comparison) {
 int Run(const std::vector<std::string>& args, ToolStreams streams, const std::string& defaultReferenceFile) {
   const Arguments arguments = ParseArguments(args);
   if (arguments.help) {
-    streams.out << kUsage;
+    streams.out << cli::HelpPage(cli::CompareTool(), "");
     return kExitAgree;
   }
   if (arguments.version) {

@@ -1,6 +1,7 @@
 #include "locate/command_line.h"
 
 #include "walk/range_walk.h"
+#include "cli/tool_tables.h"
 #include "locate/number_text.h"
 #include "profile/build_profile.h"
 #include "spelling/nearest_names.h"
@@ -9,8 +10,6 @@
 
 namespace velmora::locate {
 namespace {
-
-constexpr std::string_view kSubcommands = "routes, diff, sums, fingerprint, dump, narrow or report";
 
 std::string ProfilesWithRoute(TDeterministicCheckKind kind) {
   std::vector<std::string_view> names;
@@ -66,69 +65,14 @@ void RefuseRouteOfAnotherWalk(const Route& route, TDeterministicCheckKind kind, 
                    " (velmora-locate routes lists the routes of each kind)");
 }
 
-// The options of one subcommand, in any order among its operands.
-struct Options {
-  std::vector<std::string> operands;
-  std::optional<std::string> workers;
-  std::optional<std::string> limit;
-  std::optional<std::string> tsv;
-  std::optional<std::string> slice;
-  std::optional<std::string> batch;
-  bool json = false;
-  bool profiles = false;
-  bool help = false;
-  bool version = false;
-};
+using Options = cli::Scanned;
 
-Options SplitOptions(const std::vector<std::string>& args, std::string_view subcommand) {
-  Options options;
-  auto valueOf = [&](size_t& i, std::string_view name, std::string_view what) {
-    const std::string& arg = args[i];
-    if (arg.size() > name.size()) return arg.substr(name.size() + (arg[name.size()] == '=' ? 1 : 0));
-    if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs " + std::string(what));
-    return args[++i];
-  };
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg.starts_with("-j")) {
-      options.workers = valueOf(i, "-j", "a number of workers");
-    } else if (arg == "--limit" || arg.starts_with("--limit=")) {
-      options.limit = valueOf(i, "--limit", "a number of inputs to list");
-    } else if (arg == "--tsv" || arg.starts_with("--tsv=")) {
-      options.tsv = valueOf(i, "--tsv", "a file name");
-      if (options.tsv->empty()) throw UsageError("--tsv needs a file name");
-    } else if (arg == "--slice" || arg.starts_with("--slice=")) {
-      options.slice = valueOf(i, "--slice", "a slice KIND:S:E");
-    } else if (arg == "--batch" || arg.starts_with("--batch=")) {
-      options.batch = valueOf(i, "--batch", "a batch KIND:S:E:B");
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--profiles") {
-      options.profiles = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      const std::string allowed = subcommand == "diff"
-                                      ? "diff takes --slice KIND:S:E, --batch KIND:S:E:B, --limit N, --tsv FILE, "
-                                        "--json, -j N and --profiles"
-                                  : subcommand == "sums" ? "sums takes --json and -j N"
-                                                         : "routes takes only --json";
-      throw UsageError("unknown option " + Quoted(arg) + ": " + allowed);
-    } else {
-      options.operands.push_back(arg);
-    }
-  }
-  return options;
-}
-
-unsigned Workers(const Options& options, unsigned defaultWorkers) {
-  if (!options.workers) return defaultWorkers == 0 ? 1 : (defaultWorkers > kMaxWorkers ? kMaxWorkers : defaultWorkers);
-  const auto n = WholeNumber(*options.workers, 1, kMaxWorkers);
+unsigned Workers(const std::optional<std::string>& given, unsigned defaultWorkers) {
+  if (!given) return defaultWorkers == 0 ? 1 : (defaultWorkers > kMaxWorkers ? kMaxWorkers : defaultWorkers);
+  const auto n = WholeNumber(*given, 1, kMaxWorkers);
   if (!n)
     throw UsageError("-j needs a whole number of workers from 1 to " + std::to_string(kMaxWorkers) + ", not " +
-                     Quoted(*options.workers));
+                     Quoted(*given));
   return static_cast<unsigned>(*n);
 }
 
@@ -145,20 +89,22 @@ DiffCommand ParseDiff(const Options& options, unsigned workers) {
   if (!SameWalk(diff.a.kind, diff.b.kind))
     throw UsageError(SideName(diff.a) + " walks " + WalkText(diff.a.kind) + " but " + SideName(diff.b) + " walks " +
                      WalkText(diff.b.kind) + ": the two sides must walk the same range");
-  if (options.limit) {
-    const auto n = WholeNumber(*options.limit, 0, UINT64_MAX);
-    if (!n) throw UsageError("--limit needs a whole number of inputs to list, not " + Quoted(*options.limit));
+  if (const auto limit = options.Value("--limit")) {
+    const auto n = WholeNumber(*limit, 0, UINT64_MAX);
+    if (!n) throw UsageError("--limit needs a whole number of inputs to list, not " + Quoted(*limit));
     diff.limit = *n;
   }
-  diff.tsv = options.tsv;
-  if (diff.tsv && *diff.tsv == "-" && options.json)
+  diff.tsv = options.Value("--tsv");
+  diff.json = options.Has("--json");
+  if (diff.tsv && *diff.tsv == "-" && diff.json)
     throw UsageError("--tsv - and --json both write to standard output; give --tsv a file name");
-  diff.json = options.json;
-  if (options.slice && options.batch) throw UsageError("--batch names its slice; give --slice or --batch, not both");
-  if (options.slice || options.batch) {
-    const std::string& given = options.slice ? *options.slice : *options.batch;
+  const auto sliceGiven = options.Value("--slice");
+  const auto batchGiven = options.Value("--batch");
+  if (sliceGiven && batchGiven) throw UsageError("--batch names its slice; give --slice or --batch, not both");
+  if (sliceGiven || batchGiven) {
+    const std::string& given = sliceGiven ? *sliceGiven : *batchGiven;
     SliceName slice;
-    if (options.slice) {
+    if (sliceGiven) {
       const auto name = ParseSliceName(given);
       if (!name)
         throw UsageError("--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not " + Quoted(given));
@@ -175,7 +121,7 @@ DiffCommand ParseDiff(const Options& options, unsigned workers) {
     // The two sides walk the same range, so either kind names the slice;
     // any other kind is a slip.
     if (slice.kind != diff.a.kind && slice.kind != diff.b.kind)
-      throw UsageError(std::string(options.slice ? "--slice" : "--batch") + " names " +
+      throw UsageError(std::string(sliceGiven ? "--slice" : "--batch") + " names " +
                        std::string(KindName(slice.kind)) + ", but diff compares " + SideName(diff.a) + " and " +
                        SideName(diff.b));
     diff.slice = slice;
@@ -185,14 +131,14 @@ DiffCommand ParseDiff(const Options& options, unsigned workers) {
 }
 
 ProfilesCommand ParseProfiles(const Options& options, unsigned workers) {
-  if (options.limit || options.tsv || options.slice || options.batch)
+  if (options.Has("--limit") || options.Has("--tsv") || options.Has("--slice") || options.Has("--batch"))
     throw UsageError("--limit, --tsv, --slice and --batch are for one pair of kinds; diff --profiles takes only --json "
                      "and -j N");
   const auto& operands = options.operands;
   if (operands.size() != 2)
     throw UsageError("diff --profiles needs two profiles, got " + std::to_string(operands.size()) + ": give two of " +
                      ProfileChoices());
-  return {ParseProfile(operands[0], ""), ParseProfile(operands[1], ""), options.json, workers};
+  return {ParseProfile(operands[0], ""), ParseProfile(operands[1], ""), options.Has("--json"), workers};
 }
 
 }  // namespace
@@ -252,9 +198,7 @@ TDeterministicCheckKind ParseKind(std::string_view name, std::string_view where)
 }
 
 unsigned ParseWorkers(const std::optional<std::string>& value, unsigned defaultWorkers) {
-  Options options;
-  options.workers = value;
-  return Workers(options, defaultWorkers);
+  return Workers(value, defaultWorkers);
 }
 
 std::string ProfileChoices() {
@@ -274,33 +218,32 @@ bool SameWalk(TDeterministicCheckKind a, TDeterministicCheckKind b) {
 }
 
 Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultWorkers) {
-  if (args.empty()) throw UsageError("no subcommand: give " + std::string(kSubcommands) + " (--help shows how)");
+  const cli::Tool& tool = cli::LocateTool();
+  if (args.empty()) throw UsageError("no subcommand: give " + cli::SubcommandChoices(tool) + " (--help shows how)");
   const std::string& subcommand = args[0];
-  if (IsFileSubcommand(subcommand)) return ParseFileCommand(args, defaultWorkers);
-  if (subcommand == "-h" || subcommand == "--help") return HelpCommand{};
-  if (subcommand == "--version") return VersionCommand{};
-  if (subcommand != "routes" && subcommand != "diff" && subcommand != "sums")
-    throw UsageError("unknown subcommand " + Quoted(subcommand) + ": give " + std::string(kSubcommands));
+  if (const cli::Option* own = cli::ToolOptionNamed(tool, subcommand))
+    return own->name == "--help" ? Command{HelpCommand{}} : Command{VersionCommand{}};
+  if (cli::FindSubcommand(tool, subcommand) == nullptr) throw UsageError(cli::UnknownSubcommand(tool, subcommand));
+  // Asked anywhere, even where a value would go: whoever types --help into
+  // a half-written command line wants the help, not a refusal of the rest.
+  for (size_t i = 1; i < args.size(); ++i)
+    if (const cli::Option* own = cli::ToolOptionNamed(tool, args[i]))
+      return own->name == "--help" ? Command{HelpCommand{subcommand}} : Command{VersionCommand{}};
 
-  const Options options = SplitOptions(args, subcommand);
-  if (options.help) return HelpCommand{subcommand};
-  if (options.version) return VersionCommand{};
+  const Options options = cli::Scan(tool, subcommand, std::span(args).subspan(1));
+  if (IsFileSubcommand(subcommand)) return ParseFileCommand(args, options, defaultWorkers);
   if (subcommand == "routes") {
     if (!options.operands.empty()) throw UsageError("routes takes no operand, not " + Quoted(options.operands[0]));
-    if (options.workers || options.limit || options.tsv || options.profiles || options.slice || options.batch)
-      throw UsageError("routes takes only --json");
-    return RoutesCommand{options.json};
+    return RoutesCommand{options.Has("--json")};
   }
-  const unsigned workers = Workers(options, defaultWorkers);
+  const unsigned workers = Workers(options.Value("-j"), defaultWorkers);
   if (subcommand == "sums") {
-    if (options.limit || options.tsv || options.profiles || options.slice || options.batch)
-      throw UsageError("sums takes only --json and -j N");
     if (options.operands.size() > 1)
       throw UsageError("sums takes one profile at most, not a second " + Quoted(options.operands[1]));
     const Profile profile = options.operands.empty() ? BuildProfile() : ParseProfile(options.operands[0], "");
-    return SumsCommand{profile, options.json, workers};
+    return SumsCommand{profile, options.Has("--json"), workers};
   }
-  if (options.profiles) return ParseProfiles(options, workers);
+  if (options.Has("--profiles")) return ParseProfiles(options, workers);
   return ParseDiff(options, workers);
 }
 

@@ -8,17 +8,18 @@
 //   diff --profiles P Q [--json] [-j N]
 //   sums [PROFILE] [--json] [-j N]
 // The file commands fingerprint, dump, narrow and report (file_command_line.h).
-// The help texts are in help_text.cpp.
+// Every option, and the help texts, are in the table of cli/locate_table.cpp.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "cli/command_table.h"
+#include "cli/option_scan.h"
 #include "locate/file_command_line.h"
 #include "profile/profile.h"
 #include "routes/route_registry.h"
@@ -27,10 +28,7 @@ namespace velmora::locate {
 
 // A command line that asks for nothing the tool can do: one line, naming
 // the valid choices where there are few.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using UsageError = cli::UsageError;
 
 inline constexpr unsigned kMaxWorkers = 4096;
 
@@ -80,8 +78,8 @@ using Command = std::variant<HelpCommand, VersionCommand, RoutesCommand, DiffCom
 // `args` without the program name; `defaultWorkers` is the -j of a command
 // line without one (the hardware threads). Throws UsageError.
 Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultWorkers);
-// The file commands (file_command_line.cpp).
-Command ParseFileCommand(const std::vector<std::string>& args, unsigned defaultWorkers);
+// The file commands (file_command_line.cpp); `options` are those of args[1...].
+Command ParseFileCommand(const std::vector<std::string>& args, const cli::Scanned& options, unsigned defaultWorkers);
 
 // A profile on the command line, in any spelling ParseProfileText takes;
 // "context" is the operand it came in. Refused with the nearest spellings.

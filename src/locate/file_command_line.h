@@ -1,12 +1,13 @@
 // The command lines of the file commands, which write fingerprint files
 // (fingerprint, dump) or read them (narrow, report):
-//   fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [-j N]
-//   fingerprint [PROFILE] --slice KIND:S:E [-o FILE]
+//   fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [--json] [-j N]
+//   fingerprint [PROFILE] --slice KIND:S:E [-o FILE] [--json]
 //   dump [PROFILE] --batch KIND:S:E:B [-o FILE]
-//   narrow FILE FILE [--each] [--json]
+//   narrow FILE FILE [--each] [--json] [--limit N]   (one FILE may be -)
 //   report FILE FILE [FILE...] -o FILE
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct FingerprintCommand {
   std::optional<SliceName> slice;              // --slice: the batches of this slice instead
   std::optional<std::string> output;
   unsigned workers = 1;
+  bool json = false;        // the records as one JSON document instead of the text file
   std::string commandLine;  // as the file's header records it
   bool json = false;        // the header and records as one JSON document, not the file format
 };
@@ -36,10 +38,11 @@ struct DumpCommand {
   std::string commandLine;
 };
 struct NarrowCommand {
-  std::string a;
+  std::string a;  // "-": standard input (one of the two at most)
   std::string b;
   bool each = false;  // a line per differing slice or batch, not ranges
   bool json = false;
+  std::optional<uint64_t> limit;  // differing inputs of two dumps to list; none: all
 };
 struct ReportCommand {
   std::vector<std::string> files;
@@ -47,12 +50,5 @@ struct ReportCommand {
 };
 
 bool IsFileSubcommand(const std::string& name);
-
-// `args` as ParseCommandLine has them, args[0] one of the four file commands,
-// and without --help. Throws UsageError.
-FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, unsigned workers);
-DumpCommand ParseDump(const std::vector<std::string>& args);
-NarrowCommand ParseNarrow(const std::vector<std::string>& args);
-ReportCommand ParseReport(const std::vector<std::string>& args);
 
 }  // namespace velmora::locate

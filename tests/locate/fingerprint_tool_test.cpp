@@ -46,7 +46,7 @@ TEST(FingerprintTool, RefusedCommandLines) {
       {{"fingerprint", "--slice", "dck_sqrt:0:5", "--kinds", "dck_sqrt"}, "--slice names its kind; it takes no --kinds"},
       {{"fingerprint", "--slice", "dck_sqrt:0:5", "-j", "4"}, "--slice takes no -j: one slice is one worker's work"},
       {{"fingerprint", "--batch", "dck_sqrt:0:5:0"},
-       "unknown option \"--batch\": fingerprint takes --kinds K,K,..., --slice KIND:S:E, -o FILE and -j N"},
+       "unknown option \"--batch\": fingerprint takes --kinds K,K,..., --slice KIND:S:E, -o FILE, --json and -j N"},
       {{"fingerprint", "-o", "a", "-o", "b"}, "-o given twice"},
       {{"dump"}, "dump needs --batch KIND:S:E:B"},
       {{"dump", "--batch", "dck_sqrt:0:5:4096"}, "dck_sqrt:0:5 has batches 0 to 4095, not 4096"},
@@ -55,7 +55,7 @@ TEST(FingerprintTool, RefusedCommandLines) {
        "--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not \"dck_sqrt:0:5:x\""},
       {{"dump", "--batch", "dck_sqrt:0:5:0", "-j", "2"}, "unknown option \"-j\": dump takes --batch KIND:S:E:B and -o FILE"},
       {{"narrow", "a"}, "narrow needs two files, got 1"},
-      {{"narrow", "a", "b", "-o", "c"}, "unknown option \"-o\": narrow takes --each and --json"},
+      {{"narrow", "a", "b", "-o", "c"}, "unknown option \"-o\": narrow takes --each, --json and --limit N"},
       {{"report", "a", "-o", "r.html"}, "report needs two fingerprint files at least, got 1"},
       {{"report", "a", "b"}, "report needs -o FILE for the page"},
   };

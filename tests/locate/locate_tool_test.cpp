@@ -37,7 +37,7 @@ TEST(LocateTool, RefusedCommandLines) {
       {{}, "no subcommand: give routes, diff, sums, fingerprint, dump, narrow or report (--help shows how)"},
       {{"locate"}, "unknown subcommand \"locate\": give routes, diff, sums, fingerprint, dump, narrow or report"},
       {{"routes", "dck_sin"}, "routes takes no operand, not \"dck_sin\""},
-      {{"routes", "-j", "2"}, "routes takes only --json"},
+      {{"routes", "-j", "2"}, "unknown option \"-j\": routes takes --json"},
       {{"diff"}, "diff needs two operands KIND[@PROFILE] or KIND@ROUTE, got none"},
       {{"diff", "dck_sqrt"}, "diff needs two operands KIND[@PROFILE] or KIND@ROUTE, got one"},
       {{"diff", "dck_sqrt", "dck_sqrt", "dck_sqrt"},
@@ -123,7 +123,7 @@ TEST(LocateTool, RefusedCommandLines) {
        "unknown profile \"i386\": did you mean 3.2.2-i386 or 2.6.4-i386? (give " + kProfileSpellings + ")"},
       {{"sums", "sparc"}, "unknown profile \"sparc\": give " + kProfileSpellings},
       {{"sums", "-j", "0"}, "-j needs a whole number of workers from 1 to 4096, not \"0\""},
-      {{"sums", "--tsv", "x.tsv"}, "sums takes only --json and -j N"},
+      {{"sums", "--tsv", "x.tsv"}, "unknown option \"--tsv\": sums takes --json and -j N"},
       {{"sums", "--fast"}, "unknown option \"--fast\": sums takes --json and -j N"},
   };
   ExpectRefused(cases);
@@ -192,11 +192,11 @@ TEST(LocateTool, HelpAndVersionGoToStandardOutput) {
   };
   const std::string version = "velmora-locate ";  // then the version (program_runs.py checks it)
   const Case cases[] = {
-      {{"--help"}, "usage: velmora-locate routes\n", 0},
-      {{"-h"}, "usage: velmora-locate routes\n", 0},
+      {{"--help"}, "usage: velmora-locate routes [--json]\n", 0},
+      {{"-h"}, "usage: velmora-locate routes [--json]\n", 0},
       // Asked for inside a subcommand, even one with a bad operand: the
       // user wants that subcommand's usage, not the complaint.
-      {{"routes", "--help"}, "usage: velmora-locate routes\nLists", 0},
+      {{"routes", "--help"}, "usage: velmora-locate routes [--json]\nLists", 0},
       {{"diff", "-h"}, "usage: velmora-locate diff KIND", 0},
       {{"diff", "--profiles", "--help"}, "usage: velmora-locate diff KIND", 0},
       {{"sums", "no-such-profile", "--help"}, "usage: velmora-locate sums ", 0},

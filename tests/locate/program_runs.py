@@ -100,7 +100,7 @@ def main():
 
     status, out, err = run(command, "--help")
     expect(f"--help: status {status}, stderr {err!r}", status == 0 and err == "")
-    expect(f"--help: {out[:40]!r}", out.startswith("usage: velmora-locate routes\n"))
+    expect(f"--help: {out[:40]!r}", out.startswith("usage: velmora-locate routes [--json]\n"))
 
     # The package's version and name, then the build line, which names the
     # target the program was built for: a Windows program says Win64 or

@@ -1,25 +1,20 @@
 #!/usr/bin/env python3
-"""The man pages made while building: each tool's page holds, line for line,
-what its --help prints (the synopsis without "usage:"), and names the
-package version; the generator escapes what troff would otherwise take as
-its own (a line starting with a dot or a quote, backslashes, hyphens) and
-keeps semicolons and brackets, on a fixture of such a text."""
+"""The man pages: the kept pages of velmora-compare and velmora-locate
+(cmake/man/*.1) are what velmora-man-pages writes from the command-line
+table now (else: run it with cmake/man as its folder); the pages the build
+made name the package version; every page renders through groff without a
+warning; and the text-to-page step of velmora's own page escapes what troff
+would otherwise take as its own (a line starting with a dot or a quote,
+backslashes, hyphens), on a fixture of such a text."""
 
 import argparse
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
 
-
-def plain(troff_lines):
-    """The text a reader sees of the lines of a no-fill block."""
-    out = []
-    for line in troff_lines:
-        if line.startswith("\\&"):
-            line = line[2:]
-        out.append(line.replace("\\-", "-").replace("\\e", "\\"))
-    return out
+TOOLS = ("velmora-compare", "velmora-locate")
 
 
 def sections(page):
@@ -34,74 +29,85 @@ def sections(page):
     return found
 
 
-def shown_text(page):
-    """SYNOPSIS then DESCRIPTION, as a reader sees them."""
-    s = sections(page)
-    return plain(s.get("SYNOPSIS", [])), plain(s.get("DESCRIPTION", []))
+def plain(troff_lines):
+    """The text a reader sees of the lines of a no-fill block."""
+    out = []
+    for line in troff_lines:
+        if line.startswith("\\&"):
+            line = line[2:]
+        out.append(line.replace("\\-", "-").replace("\\e", "\\"))
+    return out
 
 
-def help_as_page(help_text):
-    synopsis, description = [], []
-    in_usage = False
-    for line in help_text.splitlines():
-        if line.startswith("usage: "):
-            in_usage = True
-            synopsis.append(line[len("usage: "):].lstrip())
-        elif in_usage and line.startswith(" "):
-            synopsis.append(line.lstrip())
-        else:
-            in_usage = False
-            description.append(line)
-    return synopsis, description
+def groff_warnings(path):
+    done = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", str(path)], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True)
+    return done.returncode, done.stderr.strip()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cmake", required=True)
-    parser.add_argument("--generator", required=True)
-    parser.add_argument("--man", required=True, help="the tree's man/ folder")
-    parser.add_argument("--version", required=True)
-    parser.add_argument("--fixture", required=True)
-    parser.add_argument("--compare", required=True)
-    parser.add_argument("--locate", required=True)
-    args = parser.parse_args()
-    failures = []
-    man = pathlib.Path(args.man)
+def check_kept_pages(emulator, writer, kept, failures):
+    with tempfile.TemporaryDirectory() as scratch:
+        subprocess.run([*emulator, writer, scratch], check=True)
+        for program in TOOLS:
+            written = (pathlib.Path(scratch) / f"{program}.1").read_bytes()
+            if written != (kept / f"{program}.1").read_bytes():
+                failures.append(f"cmake/man/{program}.1 is not what velmora-man-pages writes from the table now: "
+                                f"run velmora-man-pages {kept}")
 
-    for program, binary in (("velmora-compare", args.compare), ("velmora-locate", args.locate)):
+
+def check_built_pages(man, version, failures):
+    for program in ("velmora", *TOOLS):
         page = (man / f"{program}.1").read_text()
-        help_text = subprocess.run([binary, "--help"], stdout=subprocess.PIPE, text=True, check=True).stdout
-        # The one line --help works out while it runs (the default -j here).
-        help_text = "".join(l for l in help_text.splitlines(True) if not l.startswith("Here -j defaults to "))
-        got = shown_text(page)
-        expected = help_as_page(help_text)
-        if got != expected:
-            failures.append(f"{program}.1 is not its --help:\n{got}\n{expected}")
-        if f' {args.version}"' not in page.splitlines()[0] or not page.startswith(f".TH {program.upper()} 1 "):
-            failures.append(f"{program}.1: title line {page.splitlines()[0]!r} without version {args.version}")
-        print(f"{program}.1: {len(expected[0])} synopsis and {len(expected[1])} description lines as --help")
+        first = page.splitlines()[0]
+        if not first.startswith(f".TH {program.upper()} 1 ") or f" {version}\"" not in first:
+            failures.append(f"{program}.1: title line {first!r} without version {version}")
+        if f".SH NAME\n{program.replace('-', chr(92) + '-')} \\- " not in page:
+            failures.append(f"{program}.1 has no NAME line")
+        if "@" in first:
+            failures.append(f"{program}.1: a token left in the title line {first!r}")
+        if shutil.which("groff"):
+            status, warnings = groff_warnings(man / f"{program}.1")
+            if status != 0 or warnings:
+                failures.append(f"{program}.1: groff -ww: status {status}, {warnings}")
     velmora = (man / "velmora.1").read_text()
-    if ".SH NAME\nvelmora \\- " not in velmora:
-        failures.append(f"velmora.1 has no NAME line:\n{velmora[:300]}")
+    for said in ("velmora \\-\\-help", "Ctrl\\-C", "velmora\\-locate sums"):
+        if said not in velmora:
+            failures.append(f"velmora.1 does not say {said!r}")
 
+
+def check_text_page(cmake, generator, fixture, failures):
     with tempfile.TemporaryDirectory() as scratch:
         out = pathlib.Path(scratch) / "tool.1"
-        subprocess.run([args.cmake, "-DPROGRAM=tool", "-DSUMMARY=a tool; with -x", "-DVERSION=9.9", "-DPACKAGE=p",
-                        f"-DSOURCE={args.fixture}", "-DCONSTANT=kUsage", f"-DOUTPUT={out}", "-P", args.generator],
-                       check=True)
+        subprocess.run([cmake, "-DPROGRAM=tool", "-DSUMMARY=a tool; with -x", "-DVERSION=9.9", "-DPACKAGE=p",
+                        f"-DSOURCE={fixture}", f"-DOUTPUT={out}", "-P", generator], check=True)
         page = out.read_text()
-        got = shown_text(page)
+        s = sections(page)
+        got = plain(s.get("SYNOPSIS", [])), plain(s.get("DESCRIPTION", []))
         expected = (["tool [-a] FILE; tool --b", 'tool -c "X"'],
                     ["Reads FILE; writes C:\\\\out\\n as typed.", ".hidden files are read too",
                      "'quoted' words [and brackets"])
         if got != expected:
             failures.append(f"the fixture's page shows {got}, not {expected}")
-        raw = sections(page)["DESCRIPTION"]
-        if not all(line[:1] not in ".'" for line in raw):
-            failures.append(f"a description line starts with a control character: {raw}")
+        if not all(line[:1] not in ".'" for line in s["DESCRIPTION"]):
+            failures.append(f"a description line starts with a control character: {s['DESCRIPTION']}")
         if "\ntool \\- a tool; with \\-x\n" not in page:
             failures.append(f"the NAME line of the fixture's page: {page[:200]!r}")
 
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--generator", required=True, help="cmake/VelmoraManPage.cmake")
+    parser.add_argument("--man", required=True, help="the tree's man/ folder")
+    parser.add_argument("--kept", required=True, help="cmake/man/ of the source tree")
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--fixture", required=True)
+    parser.add_argument("writer", nargs="+", help="[EMULATOR...] velmora-man-pages")
+    args = parser.parse_args()
+    failures = []
+    check_kept_pages(args.writer[:-1], args.writer[-1], pathlib.Path(args.kept), failures)
+    check_built_pages(pathlib.Path(args.man), args.version, failures)
+    check_text_page(args.cmake, args.generator, args.fixture, failures)
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

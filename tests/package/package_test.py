@@ -138,6 +138,9 @@ def check_path_names(deb, root, name, version, failures, launcher=()):
         target = resolve(root, f"/usr/bin/{program}-{profile}")
         if target != root / prefix[1:] / "bin" / program:
             failures.append(f"deb: /usr/bin/{program}-{profile} leads to {target}, not {prefix}/bin/{program}")
+        page = resolve(root, f"/usr/share/man/man1/{program}-{profile}.1")
+        if page != root / prefix[1:] / "share/man/man1" / f"{program}.1" or not page.is_file():
+            failures.append(f"deb: the man page of {program}-{profile} leads to {page}, not {program}.1 under {prefix}")
     check_version(resolve(root, f"/usr/bin/velmora-compare-{profile}"), "velmora-compare", name, version, failures,
                   "deb, profile-named link", launcher)
 
