@@ -27,7 +27,6 @@ struct FingerprintCommand {
   std::optional<SliceName> slice;              // --slice: the batches of this slice instead
   std::optional<std::string> output;
   unsigned workers = 1;
-  bool json = false;        // the records as one JSON document instead of the text file
   std::string commandLine;  // as the file's header records it
   bool json = false;        // the header and records as one JSON document, not the file format
 };
