@@ -5,6 +5,7 @@
 #include "locate/command_line.h"
 #include "profile/build_profile.h"
 #include "routes/route_registry.h"
+#include "text/numbers.h"
 #include "text/shown_text.h"
 #include "text/words.h"
 
@@ -20,6 +21,7 @@ struct Options {
   std::optional<std::string> batch;
   bool each = false;
   bool json = false;
+  std::optional<std::string> limit;
 };
 
 // What each subcommand takes, for the message about one it does not.
@@ -51,6 +53,10 @@ Options SplitOptions(const std::vector<std::string>& args) {
     }
     if (subcommand == "fingerprint" && arg == "--json") {
       options.json = true;
+      continue;
+    }
+    if (subcommand == "narrow" && arg == "--limit" && i + 1 < args.size()) {
+      options.limit = args[++i];
       continue;
     }
     const Known* option = nullptr;
@@ -189,7 +195,17 @@ NarrowCommand ParseNarrow(const std::vector<std::string>& args) {
     Refuse(given, name, "narrow");
   if (options.operands.size() != 2)
     throw UsageError("narrow needs two files, got " + std::to_string(options.operands.size()));
-  return {options.operands[0], options.operands[1], options.each, options.json};
+  NarrowCommand command;
+  command.a = options.operands[0];
+  command.b = options.operands[1];
+  command.each = options.each;
+  command.json = options.json;
+  if (options.limit) {
+    const auto n = WholeNumber(*options.limit, 0, UINT64_MAX);
+    if (!n) throw UsageError("--limit needs a whole number of inputs to list, not " + Quoted(*options.limit));
+    command.limit = *n;
+  }
+  return command;
 }
 
 ReportCommand ParseReport(const std::vector<std::string>& args) {

@@ -3,10 +3,11 @@
 //   fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [-j N]
 //   fingerprint [PROFILE] --slice KIND:S:E [-o FILE]
 //   dump [PROFILE] --batch KIND:S:E:B [-o FILE]
-//   narrow FILE FILE [--each] [--json]
+//   narrow FILE FILE [--each] [--json] [--limit N]   (a FILE "-": standard input)
 //   report FILE FILE [FILE...] -o FILE
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ struct NarrowCommand {
   std::string b;
   bool each = false;  // a line per differing slice or batch, not ranges
   bool json = false;
+  std::optional<uint64_t> limit;  // differing inputs of two dumps listed; none: all
 };
 struct ReportCommand {
   std::vector<std::string> files;
