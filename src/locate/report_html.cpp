@@ -142,7 +142,10 @@ std::string GroupTable(const DifferingKind& map, const std::vector<ReportFile>& 
             Escaped(ProfileName(file.header.profile)) + "</td><td>" + RouteText(row.route, file.header.profile) + "</td>";
     for (size_t c = 0; c < shown; ++c) {
       const size_t g = GroupOf(map.splits[c].groups, row.file) + 1;
-      html += "<td class=\"g" + std::to_string(std::min<size_t>(g, 5)) + "\">group " + std::to_string(g) + "</td>";
+      // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) of the
+      // chain of operator+ here in the 32-bit build.
+      html.append("<td class=\"g").append(std::to_string(std::min<size_t>(g, 5))).append("\">group ");
+      html.append(std::to_string(g)).append("</td>");
     }
     html += "</tr>\n";
   }
