@@ -73,7 +73,10 @@ TEST(FingerprintTool, AFileThatCannotBeReadIsRefused) {
 // largest size one may have, more of them than the total allows, are
 // refused before any is taken apart (these are not even fingerprints).
 TEST(FingerprintTool, AReportReadsABoundedTotal) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora_report_total";
+  // Each profile's test program runs this test, at once under ctest: one
+  // folder each, so that one's clean-up does not take the other's files.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("velmora_report_total_" + std::string(ProfileName(BuildProfile())));
   std::filesystem::create_directories(folder);
   const std::string largest(kMaxFingerprintFileBytes, '#');
   std::vector<std::string> args{"report"};
