@@ -1,334 +1,60 @@
+// Writing the fingerprint files: the one header, the records of the level,
+// and the end line over both.
 #include "formats/fingerprint_file.h"
 
 #include <iterator>
-#include <optional>
 
-#include "digest/md5.h"
-#include "formats/bounded_read.h"
-#include "formats/file_format.h"
+#include "formats/fingerprint_file_lines.h"
 #include "formats/fingerprint_names.h"
-#include "probes/fingerprint_engine.h"
-#include "profile/profile.h"
 #include "text/numbers.h"
-#include "text/words.h"
 #include "walk/range_walk.h"
 
 namespace velmora {
 namespace {
 
-constexpr std::string_view kHeaderKeys[] = {"build: ", "profile: ", "processor: ", "os: ", "date: ", "command: "};
+std::string LevelText(const ProfileFingerprint&) { return "slices"; }
+std::string LevelText(const SliceBatchDigests& file) { return "batches of " + NameText(file.slice); }
+std::string LevelText(const BatchDump& file) { return "inputs of " + NameText(file.batch); }
 
-std::string LevelText(const FingerprintFile& file) {
-  switch (file.level) {
-    case FingerprintLevel::kSlices: return "slices";
-    case FingerprintLevel::kBatches: return "batches of " + NameText(file.slice);
-    case FingerprintLevel::kInputs: return "inputs of " + NameText(BatchName{file.slice, file.batch});
+void AppendRecords(std::string& text, const ProfileFingerprint& file) {
+  for (const KindDigests& kind : file.kinds) {
+    text += "kind " + std::string(KindName(kind.kind)) + " " + kind.route + " " + std::to_string(kind.slices.size()) +
+            " slices root " + DigestText(kind.root) + "\n";
+    const CheckRange walked = WalkedRange(Range(kind.kind));
+    size_t i = 0;
+    ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
+      if (i < kind.slices.size()) text += "slice " + NameText(SliceName{kind.kind, s, e}) + " " + DigestText(kind.slices[i++]) + "\n";
+    });
   }
-  return {};
 }
 
-// "0x" and eight uppercase hexadecimal digits.
-std::optional<uint32_t> ParseWord(std::string_view text) {
-  if (!text.starts_with("0x")) return std::nullopt;
-  return ParseHex8(text.substr(2));
+void AppendRecords(std::string& text, const SliceBatchDigests& file) {
+  text += "route " + file.route + "\n";
+  text += "slice " + NameText(file.slice) + " " + DigestText(file.sliceDigest) + "\n";
+  for (size_t b = 0; b < file.batches.size(); ++b)
+    text += "batch " + NameText(BatchName{file.slice, static_cast<uint32_t>(b)}) + " " + DigestText(file.batches[b]) + "\n";
 }
 
-std::optional<Md5Digest> ParseDigest(std::string_view text) {
-  Md5Digest digest{};
-  if (!ParseHexBytes(text, digest)) return std::nullopt;
-  return digest;
+void AppendRecords(std::string& text, const BatchDump& file) {
+  text += "route " + file.route + "\n";
+  for (size_t i = 0; i < file.inputs.size(); ++i) text += "0x" + Hex8(file.inputs[i]) + " 0x" + Hex8(file.results[i]) + "\n";
 }
-
-class Reader {
- public:
-  Reader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
-
-  FingerprintFile Read() {
-    if (text_.empty()) Refuse(1, "empty, not a " + std::string(kFingerprintFormat) + " file");
-    switch (const FileFormat format = RecogniseFormat(text_)) {
-      case FileFormat::kUnknown:
-      case FileFormat::kFingerprint:
-      case FileFormat::kSliceFingerprint:
-      case FileFormat::kDump: break;
-      default: Refuse(1, NotWhatWasWanted(format, "a " + std::string(kFingerprintFormat) + " file"));
-    }
-    FingerprintFile file;
-    ReadFormatLine();
-    std::string* fields[] = {&file.header.build,     nullptr,
-                             &file.header.processor, &file.header.os,
-                             &file.header.date,      &file.header.command};
-    for (size_t k = 0; k < std::size(kHeaderKeys); ++k) {
-      const std::string_view value = Field(kHeaderKeys[k]);
-      if (fields[k] != nullptr) {
-        *fields[k] = std::string(value);
-      } else if (const auto profile = ProfileFromName(value)) {
-        file.header.profile = *profile;
-      } else {
-        Refuse(line_, "unknown profile " + Excerpt(value) + ": a file of another velmora-locate");
-      }
-    }
-    ReadLevel(file);
-    switch (file.level) {
-      case FingerprintLevel::kSlices: ReadKinds(file); break;
-      case FingerprintLevel::kBatches: ReadBatches(file); break;
-      case FingerprintLevel::kInputs: ReadInputs(file); break;
-    }
-    ReadEnd();
-    return file;
-  }
-
- private:
-  [[noreturn]] void Refuse(size_t line, const std::string& what) const {
-    throw RefusedFile(name_ + ":" + std::to_string(line) + ": " + what);
-  }
-
-  // The next line, without its LF. A file that stops before its end line,
-  // or in the middle of a line, was cut short.
-  std::string_view Next() {
-    if (at_ >= text_.size()) Refuse(line_ + 1, "cut short: the file ends before its end line");
-    const size_t lf = text_.find('\n', at_);
-    ++line_;
-    if (lf == std::string_view::npos) Refuse(line_, "cut short: the last line has no line end");
-    lineStart_ = at_;
-    const std::string_view line = text_.substr(at_, lf - at_);
-    at_ = lf + 1;
-    // CR LF line ends are undone before this (ReadFingerprintFile); a CR still
-    // here (CR CR LF, or a CR LF in an LF file) is a conversion gone wrong.
-    if (line.ends_with('\r')) Refuse(line_, "a CR before the line end: the file was converted on its way; send it unchanged");
-    return line;
-  }
-
-  // The next line, which must be a record that the end line does not end
-  // the file at: `what` says what was expected.
-  std::string_view Record(const std::string& what) {
-    const std::string_view line = Next();
-    if (line.starts_with("end ")) Refuse(line_, "cut short: " + what + " expected before the end line");
-    return line;
-  }
-
-  void ReadFormatLine() {
-    const std::string_view line = Next();
-    const std::string prefix = std::string(kFingerprintFormat) + " ";
-    if (!line.starts_with(prefix))
-      Refuse(line_, "not a " + std::string(kFingerprintFormat) + " file: it starts with " + Excerpt(line));
-    const std::string_view version = line.substr(prefix.size());
-    const auto number = WholeNumber(version);
-    if (!number) Refuse(line_, "format version " + Excerpt(version) + " is not a number");
-    if (*number != kFingerprintVersion)
-      Refuse(line_, "format version " + std::string(version) + "; this velmora-locate reads version " +
-                        std::to_string(kFingerprintVersion));
-  }
-
-  std::string_view Field(std::string_view key) {
-    const std::string_view line = Next();
-    if (!line.starts_with(key))
-      Refuse(line_, "expected the header line \"" + std::string(key) + "...\", found " + Excerpt(line));
-    return line.substr(key.size());
-  }
-
-  void ReadLevel(FingerprintFile& file) {
-    const std::string_view level = Field("level: ");
-    file.levelLine = line_;
-    if (level == "slices") {
-      file.level = FingerprintLevel::kSlices;
-    } else if (level.starts_with("batches of ")) {
-      file.level = FingerprintLevel::kBatches;
-      file.slice = SliceAt(level.substr(11));
-    } else if (level.starts_with("inputs of ")) {
-      file.level = FingerprintLevel::kInputs;
-      const auto name = ParseBatchName(level.substr(10));
-      if (!name) Refuse(line_, "expected a batch KIND:S:E:B, found " + Excerpt(level.substr(10)));
-      if (const std::string problem = BatchProblem(*name); !problem.empty()) Refuse(line_, problem);
-      file.slice = name->slice;
-      file.batch = name->batch;
-    } else {
-      Refuse(line_, "unknown level " + Excerpt(level) + ": slices, batches of KIND:S:E or inputs of KIND:S:E:B");
-    }
-  }
-
-  SliceName SliceAt(std::string_view text) const {
-    const auto name = ParseSliceName(text);
-    if (!name) Refuse(line_, "expected a slice KIND:S:E, found " + Excerpt(text));
-    if (const std::string problem = SliceProblem(*name); !problem.empty()) Refuse(line_, problem);
-    return *name;
-  }
-
-  // "WORD VALUE" with the word fixed and the value without blanks.
-  std::string_view Keyed(std::string_view line, std::string_view word, const std::string& expected) const {
-    const auto words = Split(line, ' ');
-    if (words.size() != 2 || words[0] != word || words[1].empty()) Refuse(line_, "expected " + expected + ", found " + Excerpt(line));
-    return words[1];
-  }
-
-  // The record "WORD NAME MD5", its word and name fixed by the walk.
-  Md5Digest DigestRecord(std::string_view word, const std::string& name) {
-    // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) of the
-    // chain of operator+ here in the 32-bit build.
-    std::string expected = "\"";
-    expected.append(word).append(" ").append(name).append(" MD5\"");
-    const std::string_view line = Record(expected);
-    const auto words = Split(line, ' ');
-    if (words.size() != 3 || words[0] != word || words[1] != name) Refuse(line_, "expected " + expected + ", found " + Excerpt(line));
-    const auto digest = ParseDigest(words[2]);
-    if (!digest) Refuse(line_, "the digest is not 32 uppercase hexadecimal digits: " + Excerpt(words[2]));
-    return *digest;
-  }
-
-  void ReadKinds(FingerprintFile& file) {
-    while (at_ < text_.size() && !text_.substr(at_).starts_with("end ")) {
-      const std::string_view line = Next();
-      const auto words = Split(line, ' ');
-      const std::string expected = "\"kind KIND ROUTE N slices root MD5\"";
-      if (words.size() != 7 || words[0] != "kind" || words[4] != "slices" || words[5] != "root")
-        Refuse(line_, "expected " + expected + ", found " + Excerpt(line));
-      KindDigests kind;
-      kind.line = line_;
-      const auto named = KindOfName(words[1]);
-      if (!named) Refuse(line_, "unknown kind " + Excerpt(words[1]));
-      kind.kind = *named;
-      for (const KindDigests& other : file.kinds)
-        if (other.kind == kind.kind) Refuse(line_, std::string(words[1]) + " a second time (first at line " + std::to_string(other.line) + ")");
-      kind.route = std::string(words[2]);
-      const auto root = ParseDigest(words[6]);
-      if (!root) Refuse(line_, "the root is not 32 uppercase hexadecimal digits: " + Excerpt(words[6]));
-      kind.root = *root;
-
-      const CheckRange walked = WalkedRange(Range(kind.kind));
-      const size_t slices = WalkedSlices(walked);
-      if (words[3] != std::to_string(slices))
-        Refuse(line_, std::string(words[1]) + " has " + std::to_string(slices) + " slices in its walk, not " + Excerpt(words[3]));
-      ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
-        kind.slices.push_back(DigestRecord("slice", NameText(SliceName{kind.kind, s, e})));
-      });
-      if (locate::RootOf(kind.slices) != kind.root)
-        Refuse(kind.line, "the root of " + std::string(words[1]) + " is not the MD5 of its slices: the file was edited");
-      file.kinds.push_back(std::move(kind));
-    }
-    if (file.kinds.empty()) Refuse(line_ + 1, "no kind record: expected \"kind KIND ROUTE N slices root MD5\"");
-  }
-
-  void ReadBatches(FingerprintFile& file) {
-    file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
-    file.sliceDigest = DigestRecord("slice", NameText(file.slice));
-    file.sliceLine = line_;
-    const uint32_t batches = SliceBatches(WalkedRange(Range(file.slice.kind)), file.slice.exponent);
-    for (uint32_t b = 0; b < batches; ++b) file.batches.push_back(DigestRecord("batch", NameText(BatchName{file.slice, b})));
-  }
-
-  void ReadInputs(FingerprintFile& file) {
-    file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
-    const uint32_t h = BatchLength(WalkedRange(Range(file.slice.kind)), file.slice.exponent, file.batch);
-    const uint32_t bits = SliceBits(file.slice.exponent, file.slice.sign);
-    for (uint32_t l = 0; l < h; ++l) {
-      const uint32_t input = InputBits(bits, file.batch * BatchSize + l);
-      const std::string expected = "\"0x" + Hex8(input) + " 0xRESULT\"";
-      const std::string_view line = Record(expected);
-      const auto words = Split(line, ' ');
-      const auto in = words.size() == 2 ? ParseWord(words[0]) : std::nullopt;
-      const auto result = words.size() == 2 ? ParseWord(words[1]) : std::nullopt;
-      if (!in || !result) Refuse(line_, "expected " + expected + ", found " + Excerpt(line));
-      if (*in != input) Refuse(line_, "input 0x" + Hex8(*in) + " where the walk has 0x" + Hex8(input));
-      file.inputs.push_back(input);
-      file.results.push_back(*result);
-    }
-  }
-
-  void ReadEnd() {
-    const std::string_view line = Next();
-    const size_t endStart = lineStart_;
-    if (!line.starts_with("end ")) Refuse(line_, "expected the end line \"end MD5\", found " + Excerpt(line));
-    const auto digest = ParseDigest(line.substr(4));
-    if (!digest) Refuse(line_, "the end line's checksum is not 32 uppercase hexadecimal digits");
-    if (at_ < text_.size()) Refuse(line_ + 1, "text after the end line");
-    Md5Context context;
-    Md5Init(context);
-    Md5Update(context, text_.data(), endStart);
-    if (Md5Final(context) != *digest)
-      Refuse(line_, "the checksum of the end line does not match the lines above it: the file was edited");
-  }
-
-  std::string_view text_;
-  const std::string& name_;
-  size_t at_ = 0;
-  size_t lineStart_ = 0;
-  size_t line_ = 0;  // of the line Next returned last
-};
 
 }  // namespace
 
 std::string FingerprintFileText(const FingerprintFile& file) {
   std::string text = std::string(kFingerprintFormat) + " " + std::to_string(kFingerprintVersion) + "\n";
-  const std::string values[] = {file.header.build,   std::string(ProfileName(file.header.profile)),
-                                file.header.processor, file.header.os,
-                                file.header.date,    file.header.command};
+  const FingerprintHeader& h = file.header;
+  const std::string values[] = {h.build, std::string(ProfileName(h.profile)), h.processor, h.os, h.date, h.command};
   for (size_t k = 0; k < std::size(kHeaderKeys); ++k) text += std::string(kHeaderKeys[k]) + values[k] + "\n";
-  text += "level: " + LevelText(file) + "\n";
-  switch (file.level) {
-    case FingerprintLevel::kSlices:
-      for (const KindDigests& kind : file.kinds) {
-        text += "kind " + std::string(KindName(kind.kind)) + " " + kind.route + " " + std::to_string(kind.slices.size()) +
-                " slices root " + DigestText(kind.root) + "\n";
-        const CheckRange walked = WalkedRange(Range(kind.kind));
-        size_t i = 0;
-        ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
-          if (i < kind.slices.size())
-            text += "slice " + NameText(SliceName{kind.kind, s, e}) + " " + DigestText(kind.slices[i++]) + "\n";
-        });
-      }
-      break;
-    case FingerprintLevel::kBatches:
-      text += "route " + file.route + "\n";
-      text += "slice " + NameText(file.slice) + " " + DigestText(file.sliceDigest) + "\n";
-      for (size_t b = 0; b < file.batches.size(); ++b)
-        text += "batch " + NameText(BatchName{file.slice, static_cast<uint32_t>(b)}) + " " + DigestText(file.batches[b]) + "\n";
-      break;
-    case FingerprintLevel::kInputs:
-      text += "route " + file.route + "\n";
-      for (size_t i = 0; i < file.inputs.size(); ++i) text += "0x" + Hex8(file.inputs[i]) + " 0x" + Hex8(file.results[i]) + "\n";
-      break;
-  }
-  Md5Context context;
-  Md5Init(context);
-  Md5Update(context, text.data(), text.size());
-  text += "end " + DigestText(Md5Final(context)) + "\n";
+  std::visit(
+      [&text](const auto& body) {
+        text += "level: " + LevelText(body) + "\n";
+        AppendRecords(text, body);
+      },
+      file.body);
+  text += "end " + DigestText(EndDigest(text)) + "\n";
   return text;
-}
-
-FingerprintFile ReadFingerprintFile(std::string_view text, const std::string& name) {
-  // A file whose LFs became CR LF on its way (mail, a Windows editor) is
-  // read as it was written: the end line's checksum is over the LF form, so
-  // one changed byte is still refused, and the lines keep their numbers.
-  const size_t firstLf = text.find('\n');
-  if (firstLf == std::string_view::npos || firstLf == 0 || text[firstLf - 1] != '\r') {
-    Reader reader(text, name);
-    return reader.Read();
-  }
-  std::string lf;
-  lf.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
-  Reader reader(lf, name);
-  return reader.Read();
-}
-
-std::string ReadFingerprintFileText(const std::string& path) {
-  const std::string what = "a " + std::string(kFingerprintFormat) + " file";
-  try {
-    return ReadBoundedFile(path, kMaxFingerprintFileBytes, what);
-  } catch (const TooLargeSource& error) {
-    // Past the bound, another tool's file (a diff --tsv table runs to
-    // gigabytes) is refused at its first line for what it is, as a small one.
-    switch (const FileFormat format = RecogniseFormat(error.head())) {
-      case FileFormat::kUnknown:
-      case FileFormat::kFingerprint:
-      case FileFormat::kSliceFingerprint:
-      case FileFormat::kDump: break;
-      default: throw RefusedFile(path + ":1: " + NotWhatWasWanted(format, what));
-    }
-    throw RefusedFile(path + ": " + error.what());
-  } catch (const UnreadableSource& error) {
-    throw RefusedFile(path + ": " + error.what());
-  }
 }
 
 }  // namespace velmora

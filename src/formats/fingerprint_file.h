@@ -22,9 +22,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -37,6 +39,7 @@ namespace velmora {
 inline constexpr std::string_view kFingerprintFormat = "velmora-fingerprint";
 inline constexpr int kFingerprintVersion = 1;
 
+// Which of the three files: the index of its body's alternative.
 enum class FingerprintLevel { kSlices, kBatches, kInputs };
 
 struct FingerprintHeader {
@@ -56,23 +59,37 @@ struct KindDigests {
   size_t line = 0;                // of the kind record, when read
 };
 
-struct FingerprintFile {
-  FingerprintHeader header;
-  FingerprintLevel level = FingerprintLevel::kSlices;
-  size_t levelLine = 0;  // when read
-  // kSlices
+// Level slices: what fingerprint writes of a profile's kinds.
+struct ProfileFingerprint {
   std::vector<KindDigests> kinds;
-  // kBatches and kInputs
+};
+
+// Level batches: what fingerprint --slice writes of one slice.
+struct SliceBatchDigests {
   std::string route;
   SliceName slice{};
-  // kBatches
   Md5Digest sliceDigest{};
   size_t sliceLine = 0;  // of the slice record, when read
   std::vector<Md5Digest> batches;
-  // kInputs
-  uint32_t batch = 0;
+};
+
+// Level inputs: what dump writes of one batch.
+struct BatchDump {
+  std::string route;
+  BatchName batch{};
   std::vector<uint32_t> inputs;
   std::vector<uint32_t> results;
+};
+
+// In FingerprintLevel's order.
+using FingerprintBody = std::variant<ProfileFingerprint, SliceBatchDigests, BatchDump>;
+
+struct FingerprintFile {
+  FingerprintHeader header;
+  size_t levelLine = 0;  // when read
+  FingerprintBody body;
+
+  FingerprintLevel level() const { return static_cast<FingerprintLevel>(body.index()); }
 };
 
 std::string FingerprintFileText(const FingerprintFile& file);
@@ -98,5 +115,8 @@ inline constexpr size_t kMaxReportBytes = size_t{64} << 20;
 // kMaxFingerprintFileBytes; RefusedFile ("PATH: why"), with the system's reason,
 // when it cannot be read or is larger than that.
 std::string ReadFingerprintFileText(const std::string& path);
+
+// The same for a stream (standard input), called `name` in the refusal.
+std::string ReadFingerprintStreamText(std::istream& in, const std::string& name);
 
 }  // namespace velmora

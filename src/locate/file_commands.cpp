@@ -10,7 +10,9 @@
 #include "locate/fingerprint_json.h"
 #include "locate/fingerprint_models.h"
 #include "locate/locate_tool.h"
-#include "locate/narrow_report.h"
+#include "locate/narrow_engine.h"
+#include "locate/narrow_json.h"
+#include "locate/narrow_text.h"
 #include "locate/progress_line.h"
 #include "locate/report_page.h"
 #include "routes/route_registry.h"
@@ -33,6 +35,20 @@ FileCommandEnd Deliver(const std::string& text, OutputTarget& target) {
 
 std::string Rendered(const FingerprintFile& file, bool json) {
   return json ? FingerprintJson(file) : FingerprintFileText(file);
+}
+
+struct NarrowInput {
+  std::string name;  // as the output and the refusals call it
+  std::string text;
+};
+
+// "-" is standard input, bounded as a named file is; without a stream (a
+// caller that gives none) it is an empty input, refused as such.
+NarrowInput ReadNarrowInput(const std::string& operand, std::istream* in) {
+  if (operand != "-") return {operand, ReadFingerprintFileText(operand)};
+  const std::string name = "(standard input)";
+  if (in == nullptr) return {name, {}};
+  return {name, ReadFingerprintStreamText(*in, name)};
 }
 
 }  // namespace
@@ -64,23 +80,28 @@ FileCommandEnd RunFileCommand(const DumpCommand& command, const FileCommandRun& 
 }
 
 FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun& run) {
+  if (command.a == "-" && command.b == "-") return {kExitUsage, "standard input (\"-\") can be read only once"};
   try {
     // One file under two names says nothing about two machines; most
     // likely the second name was meant to be the other side's file.
     std::error_code error;
-    if (std::filesystem::equivalent(command.a, command.b, error) && !error)
+    if (command.a != "-" && command.b != "-" && std::filesystem::equivalent(command.a, command.b, error) && !error)
       return {kExitUsage, command.a + " and " + command.b +
                               " are the same file: narrow compares the files of two machines (or two runs)"};
-    const std::string textA = ReadFingerprintFileText(command.a);
-    const std::string textB = ReadFingerprintFileText(command.b);
-    const FingerprintFile a = ReadFingerprintFile(textA, command.a);
-    const FingerprintFile b = ReadFingerprintFile(textB, command.b);
-    const NarrowOptions options{command.each, command.json, textA == textB};
-    const NarrowOutcome outcome = Narrow({a, command.a}, {b, command.b}, options);
+    const NarrowInput a = ReadNarrowInput(command.a, run.in);
+    const NarrowInput b = ReadNarrowInput(command.b, run.in);
+    const FingerprintFile fileA = ReadFingerprintFile(a.text, a.name);
+    const FingerprintFile fileB = ReadFingerprintFile(b.text, b.name);
+    const NarrowModel model = NarrowFiles({fileA, a.name}, {fileB, b.name}, {a.text == b.text, command.limit});
     OutputTarget out("-", run.out);
-    const FileCommandEnd end = Deliver(outcome.text, out);
+    const FileCommandEnd end = Deliver(command.json ? NarrowJson(model) : NarrowText(model, command.each), out);
     if (end.status != kExitSame) return end;
-    return {outcome.differ ? kExitDiffer : outcome.oneSided ? kExitIncomplete : kExitSame, {}};
+    switch (model.verdict) {
+      case NarrowVerdict::kDiffer: return {kExitDiffer, {}};
+      case NarrowVerdict::kOneSided: return {kExitIncomplete, {}};
+      case NarrowVerdict::kAgree: break;
+    }
+    return {kExitSame, {}};
   } catch (const RefusedFile& refused) {
     return {kExitUsage, refused.what()};
   }

@@ -17,6 +17,7 @@ struct FileCommandRun {
   std::ostream& err;
   bool progress = false;
   std::function<bool()> shouldStop;
+  std::istream* in = nullptr;  // narrow's FILE "-"; none: an empty input
 };
 
 // The status, and when it is not a result the one line that says why

@@ -23,9 +23,10 @@ void Named(JsonWriter& json, std::string_view key, const std::string& name, cons
 }
 
 // Each slice digest named as the text file names it: the kind's slices in walk order.
-void KindObjects(JsonWriter& json, const std::vector<KindDigests>& kinds) {
+void LevelObjects(JsonWriter& json, const ProfileFingerprint& file) {
+  json.Field("level", "slices");
   json.Key("kinds").BeginArray();
-  for (const KindDigests& kind : kinds) {
+  for (const KindDigests& kind : file.kinds) {
     json.BeginObject();
     json.Field("kind", KindName(kind.kind));
     json.Field("route", kind.route);
@@ -41,7 +42,8 @@ void KindObjects(JsonWriter& json, const std::vector<KindDigests>& kinds) {
   json.EndArray();
 }
 
-void BatchObjects(JsonWriter& json, const FingerprintFile& file) {
+void LevelObjects(JsonWriter& json, const SliceBatchDigests& file) {
+  json.Field("level", "batches");
   json.Field("route", file.route);
   json.Key("slice");
   Named(json, "slice", NameText(file.slice), file.sliceDigest);
@@ -51,9 +53,10 @@ void BatchObjects(JsonWriter& json, const FingerprintFile& file) {
   json.EndArray();
 }
 
-void InputObjects(JsonWriter& json, const FingerprintFile& file) {
+void LevelObjects(JsonWriter& json, const BatchDump& file) {
+  json.Field("level", "inputs");
   json.Field("route", file.route);
-  json.Field("batch", NameText(BatchName{file.slice, file.batch}));
+  json.Field("batch", NameText(file.batch));
   json.Key("inputs").BeginArray();
   for (size_t i = 0; i < file.inputs.size(); ++i)
     json.BeginObject()
@@ -69,20 +72,7 @@ std::string FingerprintJson(const FingerprintFile& file) {
   JsonWriter json;
   json.BeginObject();
   HeaderFields(json, file.header);
-  switch (file.level) {
-    case FingerprintLevel::kSlices:
-      json.Field("level", "slices");
-      KindObjects(json, file.kinds);
-      break;
-    case FingerprintLevel::kBatches:
-      json.Field("level", "batches");
-      BatchObjects(json, file);
-      break;
-    case FingerprintLevel::kInputs:
-      json.Field("level", "inputs");
-      InputObjects(json, file);
-      break;
-  }
+  std::visit([&json](const auto& body) { LevelObjects(json, body); }, file.body);
   json.EndObject();
   return json.Text();
 }

@@ -38,11 +38,7 @@ FingerprintFile SliceFingerprintFile(const FingerprintCommand& command) {
   file.header = HeaderFor(command.profile, command.commandLine);
   const SliceName& slice = *command.slice;
   const SliceFingerprint digests = FingerprintSlice(JobFor(slice.kind, command.profile), slice.exponent, slice.sign);
-  file.level = FingerprintLevel::kBatches;
-  file.slice = slice;
-  file.route = RouteName(slice.kind, command.profile);
-  file.sliceDigest = digests.slice;
-  file.batches = digests.batches;
+  file.body = SliceBatchDigests{RouteName(slice.kind, command.profile), slice, digests.slice, 0, digests.batches};
   return file;
 }
 
@@ -54,15 +50,16 @@ std::optional<FingerprintFile> KindsFingerprintFile(const FingerprintCommand& co
   for (TDeterministicCheckKind kind : command.kinds) jobs.push_back(JobFor(kind, command.profile));
   const FingerprintResult result = RunFingerprints(jobs, walk);
   if (!result.complete) return std::nullopt;
-  file.level = FingerprintLevel::kSlices;
+  ProfileFingerprint body;
   for (size_t i = 0; i < command.kinds.size(); ++i) {
     KindDigests kind;
     kind.kind = command.kinds[i];
     kind.route = RouteName(kind.kind, command.profile);
     kind.root = result.kinds[i].root;
     for (const SliceDigest& s : result.kinds[i].slices) kind.slices.push_back(s.digest);
-    file.kinds.push_back(std::move(kind));
+    body.kinds.push_back(std::move(kind));
   }
+  file.body = std::move(body);
   return file;
 }
 
@@ -72,12 +69,7 @@ FingerprintFile DumpFile(const DumpCommand& command) {
       DumpBatch(JobFor(slice.kind, command.profile), slice.exponent, slice.sign, command.batch.batch);
   FingerprintFile file;
   file.header = HeaderFor(command.profile, command.commandLine);
-  file.level = FingerprintLevel::kInputs;
-  file.slice = slice;
-  file.batch = command.batch.batch;
-  file.route = RouteName(slice.kind, command.profile);
-  file.inputs = values.inputs;
-  file.results = values.results;
+  file.body = BatchDump{RouteName(slice.kind, command.profile), command.batch, values.inputs, values.results};
   return file;
 }
 

@@ -71,7 +71,7 @@ class Stopper {
 class Tool {
  public:
   Tool(LocateStreams streams, const LocateHost& host)
-      : out_(streams.out), err_(streams.err), host_(host), stopper_(host, streams.out) {}
+      : out_(streams.out), err_(streams.err), in_(streams.in), host_(host), stopper_(host, streams.out) {}
 
   int Run(const std::vector<std::string>& args) {
     Command command;
@@ -201,7 +201,7 @@ class Tool {
   int Do(const ReportCommand& c) { return Ended(RunFileCommand(c, CommandRun())); }
 
   FileCommandRun CommandRun() {
-    return {out_, err_, host_.progress, [this] { return stopper_.ShouldStop(); }};
+    return {out_, err_, host_.progress, [this] { return stopper_.ShouldStop(); }, in_};
   }
 
   int Ended(const FileCommandEnd& end) {
@@ -212,6 +212,7 @@ class Tool {
 
   std::ostream& out_;
   std::ostream& err_;
+  std::istream* in_;
   const LocateHost& host_;
   Stopper stopper_;
 };

@@ -26,6 +26,8 @@ enum class StopReason { kNone, kInterrupt, kOutputClosed };
 struct LocateStreams {
   std::ostream& out;
   std::ostream& err;
+  // Read for narrow's FILE "-"; none: "-" reads an empty input.
+  std::istream* in = nullptr;
 };
 
 struct LocateHost {

@@ -49,5 +49,5 @@ int main(int argc, char** argv) {
   };
 
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return locate::RunLocateTool(args, {out, std::cerr}, host);
+  return locate::RunLocateTool(args, {out, std::cerr, &std::cin}, host);
 }

@@ -73,7 +73,10 @@ TEST(FingerprintTool, AFileThatCannotBeReadIsRefused) {
 // largest size one may have, more of them than the total allows, are
 // refused before any is taken apart (these are not even fingerprints).
 TEST(FingerprintTool, AReportReadsABoundedTotal) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora_report_total";
+  // Each profile's test program runs this test, at once under ctest: one
+  // folder each, so that one's clean-up does not take the other's files.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("velmora_report_total_" + std::string(ProfileName(BuildProfile())));
   std::filesystem::create_directories(folder);
   const std::string largest(kMaxFingerprintFileBytes, '#');
   std::vector<std::string> args{"report"};
@@ -167,19 +170,21 @@ std::string Md5Of(const std::vector<uint32_t>& words) {
 TEST(FingerprintTool, ASliceAndABatchOfARealKindHoldItsResults) {
   const ToolRun slice = RunTool({"fingerprint", "3.2.2-x86-64", "--slice", "dck_sqrt:0:127"});
   ASSERT_EQ(slice.status, kExitSame) << slice.err;
-  const FingerprintFile file = ReadFingerprintFile(slice.out, "slice");
+  const FingerprintFile read = ReadFingerprintFile(slice.out, "slice");
+  const auto& file = std::get<SliceBatchDigests>(read.body);
   ASSERT_EQ(file.batches.size(), 4096u);
   EXPECT_EQ(DigestText(file.sliceDigest), Md5Of(SqrtResults(0x3F800000u, 1u << 23)));
   EXPECT_EQ(DigestText(file.batches[0]), Md5Of(SqrtResults(0x3F800000u, 2048)));
   EXPECT_EQ(DigestText(file.batches[4095]), Md5Of(SqrtResults(0x3FFFF800u, 2048)));
-  EXPECT_EQ(file.header.command, "velmora-locate fingerprint 3.2.2-x86-64 --slice dck_sqrt:0:127");
+  EXPECT_EQ(read.header.command, "velmora-locate fingerprint 3.2.2-x86-64 --slice dck_sqrt:0:127");
   EXPECT_EQ(file.route, "sse-sqrt");
 
   const std::string path = (std::filesystem::temp_directory_path() / "velmora_fingerprint_tool_dump.txt").string();
   const ToolRun dump = RunTool({"dump", "3.2.2-x86-64", "--batch", "dck_sqrt:0:127:4095", "-o", path});
   ASSERT_EQ(dump.status, kExitSame) << dump.err;
   EXPECT_EQ(dump.out, "");
-  const FingerprintFile batch = ReadFingerprintFile(ReadFingerprintFileText(path), path);
+  const FingerprintFile dumped = ReadFingerprintFile(ReadFingerprintFileText(path), path);
+  const auto& batch = std::get<BatchDump>(dumped.body);
   std::filesystem::remove(path);
   EXPECT_EQ(batch.inputs.front(), 0x3FFFF800u);
   EXPECT_EQ(batch.inputs.back(), 0x3FFFFFFFu /* 2 less one ulp */);

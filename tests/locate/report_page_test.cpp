@@ -50,7 +50,7 @@ FingerprintFile File(std::vector<KindDigests> kinds, Profile profile = Profile::
   FingerprintFile file;
   file.header = {"velmora-locate, built using GCC 12.2.0 for Linux x86_64", profile,
                  "GenuineIntel, <brand & co>", "Linux 6.1 x86_64", "2026-01-01 00:00:00 UTC", "velmora-locate fingerprint"};
-  file.kinds = std::move(kinds);
+  file.body = ProfileFingerprint{std::move(kinds)};
   return file;
 }
 
@@ -186,8 +186,8 @@ TEST(ReportPage, TheAxisNamesPowersOfTwoUnderTheirCells) {
 
 TEST(ReportPage, EveryTextFromAFileIsEscaped) {
   FingerprintFile odd = File({Sin(Profile::kX64_322, 1, {{3, 2}}), Sqrt()});
-  odd.kinds[0].route = "<i>made-up</i>";
-  odd.kinds[1].route = "<u>sqrt</u>";
+  std::get<ProfileFingerprint>(odd.body).kinds[0].route = "<i>made-up</i>";
+  std::get<ProfileFingerprint>(odd.body).kinds[1].route = "<u>sqrt</u>";
   odd.header.os = "<script>alert(1)</script>";
   odd.header.build = "\"quoted\" & 'single'";
   odd.header.command = "velmora-locate <fingerprint>";
@@ -221,7 +221,7 @@ TEST(ReportPage, AKindOfOneFileIsNotComparedAndAnotherLevelIsRefused) {
       RefusedFile);
 
   FingerprintFile batches = File({});
-  batches.level = FingerprintLevel::kBatches;
+  batches.body = SliceBatchDigests{};
   batches.levelLine = 8;
   EXPECT_THROW(
       {

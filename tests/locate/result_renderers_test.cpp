@@ -209,21 +209,14 @@ TEST(FingerprintJson, EveryLevel) {
   // dck_mulPiConst walks both signs of exponents 3 to 252: its first two
   // slices in walk order are the two signs of exponent 3.
   FingerprintFile slices = file;
-  slices.level = FingerprintLevel::kSlices;
-  slices.kinds = {{TDeterministicCheckKind::dck_mulPiConst, "sse2-mul-pi-double", Digest(0x20), {Digest(0), Digest(0x10)}}};
+  slices.body = ProfileFingerprint{
+      {{TDeterministicCheckKind::dck_mulPiConst, "sse2-mul-pi-double", Digest(0x20), {Digest(0), Digest(0x10)}}}};
   FingerprintFile batches = file;
-  batches.level = FingerprintLevel::kBatches;
-  batches.slice = {TDeterministicCheckKind::dck_sqrt, 0, 5};
-  batches.route = "sse-sqrt";
-  batches.sliceDigest = Digest(0x20);
-  batches.batches = {Digest(0), Digest(0x10)};
+  batches.body = SliceBatchDigests{"sse-sqrt", {TDeterministicCheckKind::dck_sqrt, 0, 5}, Digest(0x20), 0,
+                                   {Digest(0), Digest(0x10)}};
   FingerprintFile inputs = file;
-  inputs.level = FingerprintLevel::kInputs;
-  inputs.slice = {TDeterministicCheckKind::dck_sqrt, 1, 5};
-  inputs.batch = 3;
-  inputs.route = "sse-sqrt";
-  inputs.inputs = {0x82801800, 0x82801801};
-  inputs.results = {0x7FC00000, 0xFFFFFFFF};
+  inputs.body = BatchDump{"sse-sqrt", {{TDeterministicCheckKind::dck_sqrt, 1, 5}, 3}, {0x82801800, 0x82801801},
+                          {0x7FC00000, 0xFFFFFFFF}};
 
   const std::pair<const FingerprintFile*, std::string> cases[] = {
       {&slices, "\"level\":\"slices\",\"kinds\":[{\"kind\":\"dck_mulPiConst\",\"route\":\"sse2-mul-pi-double\",\"root\":\"" +

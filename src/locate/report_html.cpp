@@ -1,10 +1,8 @@
-#include "locate/report_page.h"
+#include "locate/report_html.h"
 
 #include <algorithm>
 
-#include "walk/range_walk.h"
-#include "locate/narrow_report.h"
-#include "routes/route_registry.h"
+#include "locate/narrow_text.h"
 #include "text/shown_text.h"
 #include "text/words.h"
 
@@ -51,74 +49,13 @@ std::string EscapedLines(std::string_view text) {
   return out;
 }
 
-const KindDigests* KindIn(const FingerprintFile& file, TDeterministicCheckKind kind) {
-  for (const KindDigests& k : file.kinds)
-    if (k.kind == kind) return &k;
-  return nullptr;
-}
-
-// The files that have the kind, grouped by their digest of slice `i`, groups
-// in the order of their first file.
-std::vector<std::vector<size_t>> Groups(const std::vector<const KindDigests*>& having, size_t i) {
-  std::vector<std::vector<size_t>> groups;
-  std::vector<size_t> firstOf;
-  for (size_t f = 0; f < having.size(); ++f) {
-    if (having[f] == nullptr) continue;
-    size_t g = 0;
-    while (g < groups.size() && having[firstOf[g]]->slices[i] != having[f]->slices[i]) ++g;
-    if (g == groups.size()) {
-      groups.emplace_back();
-      firstOf.push_back(f);
-    }
-    groups[g].push_back(f);
-  }
-  return groups;
-}
-
-std::string GroupsText(const std::vector<std::vector<size_t>>& groups, const std::vector<std::string>& names) {
+std::string GroupsText(const std::vector<std::vector<size_t>>& groups, const std::vector<ReportFile>& files) {
   std::string text;
   for (size_t g = 0; g < groups.size(); ++g) {
     text += g == 0 ? "" : " | ";
-    for (size_t k = 0; k < groups[g].size(); ++k) text += (k == 0 ? "" : ", ") + names[groups[g][k]];
+    for (size_t k = 0; k < groups[g].size(); ++k) text += (k == 0 ? "" : ", ") + files[groups[g][k]].name;
   }
   return text;
-}
-
-// One way the files split into groups, and the slices that split that way.
-struct Split {
-  std::vector<std::vector<size_t>> groups;
-  size_t slices = 0;
-  SliceName first{};
-};
-
-// Everything the page shows of one kind, walked once.
-struct KindMap {
-  std::vector<SliceName> slices;                          // walk order
-  std::vector<std::vector<std::vector<size_t>>> groups;  // per slice
-  std::vector<Split> splits;                              // most slices first
-  size_t differing = 0;
-  size_t firstDiffering = 0;  // index into slices, when differing != 0
-};
-
-KindMap MapOf(TDeterministicCheckKind kind, const std::vector<const KindDigests*>& having) {
-  KindMap map;
-  const CheckRange walked = WalkedRange(Range(kind));
-  size_t i = 0;
-  ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
-    const size_t at = i++;
-    map.slices.push_back({kind, s, e});
-    map.groups.push_back(Groups(having, at));
-    const auto& groups = map.groups.back();
-    if (groups.size() < 2) return;
-    if (map.differing++ == 0) map.firstDiffering = at;
-    auto split = std::find_if(map.splits.begin(), map.splits.end(), [&](const Split& x) { return x.groups == groups; });
-    if (split == map.splits.end()) split = map.splits.insert(map.splits.end(), Split{groups, 0, map.slices.back()});
-    ++split->slices;
-  });
-  // Stable: among splits of as many slices, the one met first in the walk.
-  std::stable_sort(map.splits.begin(), map.splits.end(),
-                   [](const Split& x, const Split& y) { return x.slices > y.slices; });
-  return map;
 }
 
 // "2<sup>−96</sup>": the power of two of a normal single's exponent field.
@@ -150,7 +87,8 @@ std::string Axis(const CheckRange& walked) {
   return html + "</div>\n";
 }
 
-std::string HeatMap(const CheckRange& walked, const KindMap& map, const std::vector<std::string>& names) {
+std::string HeatMap(const DifferingKind& map, const std::vector<ReportFile>& files) {
+  const CheckRange& walked = map.walked;
   const uint32_t columns = walked.LastExponent - walked.FirstExponent + 1;
   const uint32_t rows = walked.LastSign + 1;
   std::string html = "<div class=\"map\">\n<div class=\"signs\"><span>+</span>";
@@ -167,22 +105,17 @@ std::string HeatMap(const CheckRange& walked, const KindMap& map, const std::vec
             std::to_string(static_cast<int>(slice.exponent) - 127) + "), sign " + (slice.sign == 0 ? "+" : "-") +
             "; " +
             (groups.size() == 1 ? std::string("all agree")
-                                : std::to_string(groups.size()) + " groups: " + Escaped(GroupsText(groups, names))) +
+                                : std::to_string(groups.size()) + " groups: " + Escaped(GroupsText(groups, files))) +
             "</title></rect>\n";
   }
   return html + "</svg>\n</div>\n" + Axis(walked);
 }
 
-// The route a file's profile takes for the kind, from the registry, with its
-// instructions; the file's own word where the registry does not know it (a
-// file of another build of the tool).
-std::string RouteText(const FingerprintFile& file, const KindDigests& kind) {
-  const Route* route = RouteFor(kind.kind, file.header.profile);
-  if (route == nullptr || route->name != kind.route)
-    return "<code>" + Escaped(kind.route) + "</code> (not this build's route for " +
-           Escaped(ProfileName(file.header.profile)) + ")";
-  std::string text = "<code>" + Escaped(route->name) + "</code> " + Escaped(route->instructions);
-  if (!route->note.empty()) text += " <em>[" + Escaped(route->note) + "]</em>";
+std::string RouteText(const ReportRoute& route, Profile profile) {
+  if (!route.known)
+    return "<code>" + Escaped(route.name) + "</code> (not this build's route for " + Escaped(ProfileName(profile)) + ")";
+  std::string text = "<code>" + Escaped(route.name) + "</code> " + Escaped(route.instructions);
+  if (!route.note.empty()) text += " <em>[" + Escaped(route.note) + "]</em>";
   return text;
 }
 
@@ -194,23 +127,25 @@ size_t GroupOf(const std::vector<std::vector<size_t>>& groups, size_t file) {
 
 // Which file falls into which group, a column per split: what the hover
 // text says cell by cell, in a form a printout keeps.
-std::string GroupTable(const KindMap& map, const std::vector<const KindDigests*>& having,
-                       const std::vector<FingerprintFile>& files, const std::vector<std::string>& names) {
+std::string GroupTable(const DifferingKind& map, const std::vector<ReportFile>& files) {
   const size_t shown = std::min(map.splits.size(), kSplitColumns);
   std::string html = "<table class=\"groups\">\n<tr><th>file</th><th>profile</th><th>route</th>";
   for (size_t c = 0; c < shown; ++c) {
-    const Split& split = map.splits[c];
+    const SliceSplit& split = map.splits[c];
     html += "<th>" + std::to_string(split.slices) + (split.slices == 1 ? " slice" : " slices") + ", first " +
             Escaped(NameText(split.first)) + "</th>";
   }
   html += "</tr>\n";
-  for (size_t f = 0; f < files.size(); ++f) {
-    if (having[f] == nullptr) continue;
-    html += "<tr><td class=\"name\">" + Escaped(names[f]) + "</td><td class=\"nowrap\">" +
-            Escaped(ProfileName(files[f].header.profile)) + "</td><td>" + RouteText(files[f], *having[f]) + "</td>";
+  for (const ReportRow& row : map.rows) {
+    const ReportFile& file = files[row.file];
+    html += "<tr><td class=\"name\">" + Escaped(file.name) + "</td><td class=\"nowrap\">" +
+            Escaped(ProfileName(file.header.profile)) + "</td><td>" + RouteText(row.route, file.header.profile) + "</td>";
     for (size_t c = 0; c < shown; ++c) {
-      const size_t g = GroupOf(map.splits[c].groups, f) + 1;
-      html += "<td class=\"g" + std::to_string(std::min<size_t>(g, 5)) + "\">group " + std::to_string(g) + "</td>";
+      const size_t g = GroupOf(map.splits[c].groups, row.file) + 1;
+      // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) of the
+      // chain of operator+ here in the 32-bit build.
+      html.append("<td class=\"g").append(std::to_string(std::min<size_t>(g, 5))).append("\">group ");
+      html.append(std::to_string(g)).append("</td>");
     }
     html += "</tr>\n";
   }
@@ -224,29 +159,17 @@ std::string GroupTable(const KindMap& map, const std::vector<const KindDigests*>
   return html;
 }
 
-// narrow's next commands for the kind's first differing slice, between the
-// first files of that slice's first two groups.
-std::string Next(const KindMap& map, const std::vector<FingerprintFile>& files, const std::vector<std::string>& names) {
-  const auto& groups = map.groups[map.firstDiffering];
-  const size_t a = groups[0][0];
-  const size_t b = groups[1][0];
-  const std::string first = NameText(map.slices[map.firstDiffering]);
-  const std::string commands = NextCommands({files[a], names[a]}, {files[b], names[b]}, "fingerprint",
-                                            first + " (the first that differs; any other alike)", first, first);
+// narrow's next commands for the kind's first differing slice.
+std::string Next(const DifferingKind& map, const std::vector<ReportFile>& files) {
   return "<p class=\"note\">What to run next, as narrow prints it for a file of each of the slice's " +
-         std::string(groups.size() > 2 ? "first two groups" : "two groups") + " (A: " + Escaped(names[a]) +
-         ", B: " + Escaped(names[b]) + "):</p>\n<pre>" + EscapedLines(commands) + "</pre>\n";
+         std::string(map.moreThanTwoGroups ? "first two groups" : "two groups") + " (A: " +
+         Escaped(files[map.nextA].name) + ", B: " + Escaped(files[map.nextB].name) + "):</p>\n<pre>" +
+         EscapedLines(NextStepText(map.next)) + "</pre>\n";
 }
 
 // "route sse-sqrt", or "routes sse-sqrt in a.txt, b.txt; x87-sqrt in c.txt".
-std::string RoutesWords(const std::vector<const KindDigests*>& having, const std::vector<std::string>& names) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> routes;
-  for (size_t f = 0; f < having.size(); ++f) {
-    if (having[f] == nullptr) continue;
-    auto it = std::find_if(routes.begin(), routes.end(), [&](const auto& r) { return r.first == having[f]->route; });
-    if (it == routes.end()) it = routes.insert(routes.end(), {having[f]->route, {}});
-    it->second.push_back(names[f]);
-  }
+std::string RoutesWords(const QuietKind& kind) {
+  const auto& routes = kind.routes;
   if (routes.size() == 1) return "route " + routes.front().first;
   std::string text = "routes ";
   for (size_t r = 0; r < routes.size(); ++r) {
@@ -254,6 +177,27 @@ std::string RoutesWords(const std::vector<const KindDigests*>& having, const std
     for (size_t k = 0; k < routes[r].second.size(); ++k) text += (k == 0 ? "" : ", ") + routes[r].second[k];
   }
   return text;
+}
+
+// " (in 2 of 3 files)" when some file lacks the kind.
+std::string InFiles(size_t having, size_t files) {
+  if (having == files) return {};
+  return " (in " + std::to_string(having) + " of " + std::to_string(files) + " files)";
+}
+
+std::string QuietLine(const QuietKind& kind, size_t files) {
+  const std::string name(KindName(kind.kind));
+  if (!kind.onlyIn.empty())
+    return "<p class=\"quiet\">" + Escaped(name) + ": only in " + Escaped(kind.onlyIn) +
+           ", not compared (no other file has it)</p>\n";
+  return "<p class=\"quiet\">" + Escaped(name) + ": all " + std::to_string(kind.slices) + " slices agree" +
+         InFiles(kind.having, files) + ", " + Escaped(RoutesWords(kind)) + "</p>\n";
+}
+
+std::string KindSection(const DifferingKind& map, const std::vector<ReportFile>& files) {
+  return "<h2>" + Escaped(KindName(map.kind)) + ": " + std::to_string(map.differing) + " of " +
+         std::to_string(map.slices.size()) + " slices differ" + InFiles(map.having, files.size()) + "</h2>\n" +
+         HeatMap(map, files) + GroupTable(map, files) + Next(map, files);
 }
 
 std::string Legend() {
@@ -265,15 +209,15 @@ std::string Legend() {
   return html + "</div>\n";
 }
 
-std::string Machines(const std::vector<FingerprintFile>& files, const std::vector<std::string>& names) {
+std::string Machines(const std::vector<ReportFile>& files) {
   std::string html =
       "<table class=\"machines\">\n<tr><th>file</th><th>profile</th><th>processor</th><th>os</th><th>date</th>"
       "<th>build</th><th>command</th></tr>\n";
-  for (size_t f = 0; f < files.size(); ++f) {
-    const FingerprintHeader& h = files[f].header;
-    html += "<tr><td class=\"name\">" + Escaped(names[f]) + "</td><td class=\"nowrap\">" + Escaped(ProfileName(h.profile)) + "</td><td>" +
-            Escaped(h.processor) + "</td><td>" + Escaped(h.os) + "</td><td>" + Escaped(h.date) + "</td><td>" +
-            Escaped(h.build) + "</td><td><code>" + Escaped(h.command) + "</code></td></tr>\n";
+  for (const ReportFile& file : files) {
+    const FingerprintHeader& h = file.header;
+    html += "<tr><td class=\"name\">" + Escaped(file.name) + "</td><td class=\"nowrap\">" + Escaped(ProfileName(h.profile)) +
+            "</td><td>" + Escaped(h.processor) + "</td><td>" + Escaped(h.os) + "</td><td>" + Escaped(h.date) +
+            "</td><td>" + Escaped(h.build) + "</td><td><code>" + Escaped(h.command) + "</code></td></tr>\n";
   }
   return html + "</table>\n";
 }
@@ -318,68 +262,20 @@ const char* GroupColour(size_t groups) {
   }
 }
 
-std::string ReportPage(const std::vector<FingerprintFile>& files, const std::vector<std::string>& names) {
-  for (size_t f = 0; f < files.size(); ++f)
-    if (files[f].level != FingerprintLevel::kSlices)
-      throw RefusedFile(names[f] + ":" + std::to_string(files[f].levelLine) +
-                        ": not a fingerprint of slices; report takes the files of velmora-locate fingerprint");
-  std::vector<TDeterministicCheckKind> kinds;
-  for (const FingerprintFile& file : files)
-    for (const KindDigests& k : file.kinds)
-      if (std::find(kinds.begin(), kinds.end(), k.kind) == kinds.end()) kinds.push_back(k.kind);
-
-  std::string differ;
-  std::string quiet;
-  size_t kindsDiffering = 0;
-  size_t kindsCompared = 0;
-  for (TDeterministicCheckKind kind : kinds) {
-    std::vector<const KindDigests*> having;
-    std::vector<std::string> in;
-    for (size_t f = 0; f < files.size(); ++f) {
-      having.push_back(KindIn(files[f], kind));
-      if (having.back() != nullptr) in.push_back(names[f]);
-    }
-    const std::string name(KindName(kind));
-    if (in.size() < 2) {
-      quiet += "<p class=\"quiet\">" + Escaped(name) + ": only in " + Escaped(in.front()) +
-               ", not compared (no other file has it)</p>\n";
-      continue;
-    }
-    ++kindsCompared;
-    const std::string of = in.size() == files.size()
-                               ? ""
-                               : " (in " + std::to_string(in.size()) + " of " + std::to_string(files.size()) + " files)";
-    const KindMap map = MapOf(kind, having);
-    const size_t total = map.slices.size();
-    if (map.differing == 0) {
-      quiet += "<p class=\"quiet\">" + Escaped(name) + ": all " + std::to_string(total) + " slices agree" + of + ", " +
-               Escaped(RoutesWords(having, names)) + "</p>\n";
-      continue;
-    }
-    ++kindsDiffering;
-    const CheckRange walked = WalkedRange(Range(kind));
-    differ += "<h2>" + Escaped(name) + ": " + std::to_string(map.differing) + " of " + std::to_string(total) +
-              " slices differ" + of + "</h2>\n" + HeatMap(walked, map, names) + GroupTable(map, having, files, names) +
-              Next(map, files, names);
-  }
-
-  // A page on which nothing was compared would say so only in its quiet
-  // lines, and be written as if it were a report.
-  if (kindsCompared == 0)
-    throw RefusedFile("no kind in common: no kind is in two of the " + std::to_string(files.size()) +
-                      " files, so nothing is compared");
-
+std::string ReportHtml(const ReportModel& model) {
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                      "<meta name=\"viewport\" content=\"width=device-width\">\n"
                      "<title>velmora-locate report</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
-  html += "<h1>Where " + std::to_string(files.size()) + " fingerprints differ: " + std::to_string(kindsDiffering) +
-          " of " + std::to_string(kindsCompared) + " kinds compared</h1>\n";
+  html += "<h1>Where " + std::to_string(model.files.size()) + " fingerprints differ: " +
+          std::to_string(model.differing.size()) + " of " + std::to_string(model.compared) + " kinds compared</h1>\n";
   html += "<p>A cell per slice of the walk (across: the exponent, as the power of two it stands for; down: the sign), "
           "coloured by how many different results the files have in it. Under each map, the ways the files split "
           "into groups, which file falls into which, each file's route, and what to run next; hover a cell for its "
           "slice and groups.</p>\n";
-  html += Legend() + differ + quiet + "<h2>Machines</h2>\n" + Machines(files, names) + "</body>\n</html>\n";
-  return html;
+  html += Legend();
+  for (const DifferingKind& kind : model.differing) html += KindSection(kind, model.files);
+  for (const QuietKind& kind : model.quiet) html += QuietLine(kind, model.files.size());
+  return html + "<h2>Machines</h2>\n" + Machines(model.files) + "</body>\n</html>\n";
 }
 
 }  // namespace velmora::locate

@@ -1,0 +1,221 @@
+#include "locate/narrow_engine.h"
+
+#include <algorithm>
+
+#include "catalogue/catalogue.h"
+#include "probes/kind_results.h"
+#include "walk/range_walk.h"
+
+namespace velmora::locate {
+namespace {
+
+std::string LevelWords(const FingerprintFile& file) {
+  switch (file.level()) {
+    case FingerprintLevel::kSlices: return "a fingerprint (level slices)";
+    case FingerprintLevel::kBatches:
+      return "a slice fingerprint (level batches of " + NameText(std::get<SliceBatchDigests>(file.body).slice) + ")";
+    case FingerprintLevel::kInputs: break;
+  }
+  return "a dump (level inputs of " + NameText(std::get<BatchDump>(file.body).batch) + ")";
+}
+
+[[noreturn]] void RefuseAt(const NarrowSide& side, size_t line, const std::string& what) {
+  throw RefusedFile(side.name + ":" + std::to_string(line) + ": " + what);
+}
+
+// A file name for what a side runs next: "A-dck_sqrt-0-5.txt".
+std::string NextFile(char label, std::string name) {
+  for (char& c : name)
+    if (c == ':') c = '-';
+  std::string file;
+  file += label;
+  file += "-" + name + ".txt";
+  return file;
+}
+
+// The runs of consecutive numbers in `sorted`, as [first, last] pairs.
+std::vector<std::pair<uint32_t, uint32_t>> Runs(const std::vector<uint32_t>& sorted) {
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  for (uint32_t n : sorted) {
+    if (!runs.empty() && runs.back().second + 1 == n)
+      runs.back().second = n;
+    else
+      runs.push_back({n, n});
+  }
+  return runs;
+}
+
+const KindDigests* KindIn(const ProfileFingerprint& file, TDeterministicCheckKind kind) {
+  for (const KindDigests& k : file.kinds)
+    if (k.kind == kind) return &k;
+  return nullptr;
+}
+
+KindNarrow OnlyIn(TDeterministicCheckKind kind, const char* side) {
+  KindNarrow only;
+  only.kind = kind;
+  only.onlyIn = side;
+  return only;
+}
+
+// The differing slices of a kind both files have, as runs of the two signs
+// interleaved by their first exponent, so the runs keep walk order as far
+// as ranges can; `first` is the first differing slice in walk order.
+KindNarrow CompareKind(const KindDigests& ka, const KindDigests& kb, SliceName& first) {
+  KindNarrow kind{ka.kind, {}, ka.route, kb.route, ka.slices.size(), 0, {}};
+  if (ka.root == kb.root) return kind;
+  std::vector<uint32_t> exponents[2];
+  size_t i = 0;
+  ForEachSlice(WalkedRange(Range(ka.kind)), [&](uint32_t e, uint32_t s) {
+    if (ka.slices[i] != kb.slices[i]) {
+      if (kind.differing++ == 0) first = {ka.kind, s, e};
+      exponents[s].push_back(e);
+    }
+    ++i;
+  });
+  for (uint32_t s = 0; s < 2; ++s)
+    for (const auto& [from, to] : Runs(exponents[s]))
+      kind.runs.push_back({std::string(KindName(ka.kind)) + ":" + std::to_string(s) + ":", from, to});
+  std::stable_sort(kind.runs.begin(), kind.runs.end(), [](const NumberRun& x, const NumberRun& y) {
+    return x.first != y.first ? x.first < y.first : x.prefix < y.prefix;
+  });
+  return kind;
+}
+
+void NarrowSlices(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) {
+  const auto& fa = std::get<ProfileFingerprint>(a.file.body);
+  const auto& fb = std::get<ProfileFingerprint>(b.file.body);
+  SlicesNarrow level;
+  bool oneSided = false;
+  for (const KindDigests& ka : fa.kinds) {
+    const KindDigests* kb = KindIn(fb, ka.kind);
+    if (kb == nullptr) {
+      level.kinds.push_back(OnlyIn(ka.kind, "A"));
+      oneSided = true;
+      continue;
+    }
+    ++level.compared;
+    SliceName first{};
+    level.kinds.push_back(CompareKind(ka, *kb, first));
+    if (level.kinds.back().differing == 0) continue;
+    ++level.differingKinds;
+    const std::string name = NameText(first);
+    model.next.push_back(
+        NextStepFor(a.file.header, b.file.header, "fingerprint", name + " (any other slice above alike)", name, name));
+  }
+  for (const KindDigests& kb : fb.kinds) {
+    if (KindIn(fa, kb.kind) != nullptr) continue;
+    level.kinds.push_back(OnlyIn(kb.kind, "B"));
+    oneSided = true;
+  }
+  if (level.compared == 0) RefuseAt(b, b.file.levelLine, "no kind in common with " + a.name);
+  model.verdict = level.differingKinds != 0 ? NarrowVerdict::kDiffer
+                  : oneSided                ? NarrowVerdict::kOneSided
+                                            : NarrowVerdict::kAgree;
+  model.level = std::move(level);
+}
+
+// Two slices (two batches) of the same walk: the same exponent and sign of
+// kinds that walk the same range. Two kinds of one walk are a legitimate
+// comparison (two formulas), and the output says so.
+void SameWalkOrRefuse(const NarrowSide& a, const NarrowSide& b, const BatchName& x, const BatchName& y) {
+  const SliceName& sx = x.slice;
+  const SliceName& sy = y.slice;
+  if (SameWalk(sx.kind, sy.kind) && sx.sign == sy.sign && sx.exponent == sy.exponent && x.batch == y.batch) return;
+  RefuseAt(b, b.file.levelLine, LevelWords(b.file) + ", but " + a.name + " is " + LevelWords(a.file) + ": not the same walk");
+}
+
+// A slice's digest is the MD5 of the very results its batches' digests are
+// taken of, batch after batch. MD5 does not compose, so the file alone cannot
+// show that its slice digest is its batches'; but between two files of one
+// walk, equal batches mean equal slice digests and the other way round, and
+// where that fails one of them was edited (its end line made again).
+void SliceDigestsOrRefuse(const NarrowSide& a, const NarrowSide& b, size_t differing) {
+  const auto& fa = std::get<SliceBatchDigests>(a.file.body);
+  const auto& fb = std::get<SliceBatchDigests>(b.file.body);
+  const bool sameSlice = fa.sliceDigest == fb.sliceDigest;
+  if (sameSlice == (differing == 0)) return;
+  const std::string count = std::to_string(fa.batches.size());
+  const std::string at = "slice " + NameText(fb.slice);
+  const std::string why = ": a slice's digest is taken of the results its batches' digests are, so one of the files "
+                          "was edited";
+  if (sameSlice)
+    RefuseAt(b, fb.sliceLine, at + " is the same as " + a.name + "'s, but " + std::to_string(differing) + " of " + count +
+                                  " batches differ" + why);
+  RefuseAt(b, fb.sliceLine, at + " differs from " + a.name + "'s, but all " + count + " batches agree" + why);
+}
+
+void NarrowBatches(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) {
+  const auto& fa = std::get<SliceBatchDigests>(a.file.body);
+  const auto& fb = std::get<SliceBatchDigests>(b.file.body);
+  SameWalkOrRefuse(a, b, {fa.slice, 0}, {fb.slice, 0});
+  BatchesNarrow level;
+  level.walk = {NameText(fa.slice), fa.slice.kind, fb.slice.kind, fa.route, fb.route};
+  level.batches = fa.batches.size();
+  std::vector<uint32_t> differing;
+  for (uint32_t i = 0; i < fa.batches.size(); ++i)
+    if (fa.batches[i] != fb.batches[i]) differing.push_back(i);
+  SliceDigestsOrRefuse(a, b, differing.size());
+  level.differing = differing.size();
+  for (const auto& [first, last] : Runs(differing)) level.runs.push_back({level.walk.name + ":", first, last});
+  if (!differing.empty()) {
+    const std::string aTarget = NameText(BatchName{fa.slice, differing.front()});
+    const std::string bTarget = NameText(BatchName{fb.slice, differing.front()});
+    model.next.push_back(NextStepFor(a.file.header, b.file.header, "dump",
+                                     aTarget + " (any other batch above alike)", aTarget, bTarget));
+  }
+  model.verdict = differing.empty() ? NarrowVerdict::kAgree : NarrowVerdict::kDiffer;
+  model.level = std::move(level);
+}
+
+void NarrowInputs(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options, NarrowModel& model) {
+  const auto& fa = std::get<BatchDump>(a.file.body);
+  const auto& fb = std::get<BatchDump>(b.file.body);
+  SameWalkOrRefuse(a, b, fa.batch, fb.batch);
+  const TDeterministicCheckKind ka = fa.batch.slice.kind;
+  const TDeterministicCheckKind kb = fb.batch.slice.kind;
+  InputsNarrow level;
+  level.walk = {NameText(fa.batch), ka, kb, fa.route, fb.route};
+  level.types = {ResultTypeOf(ka), ResultTypeOf(kb), DistanceTypeOf(ka, kb)};
+  level.values = fa.inputs.size();
+  level.firstInput = fa.inputs.front();
+  level.lastInput = fa.inputs.back();
+  const uint64_t limit = options.limit.value_or(UINT64_MAX);
+  for (size_t i = 0; i < fa.inputs.size(); ++i) {
+    if (fa.results[i] == fb.results[i]) continue;
+    if (level.differing++ < limit) level.listed.push_back({fa.inputs[i], fa.results[i], fb.results[i]});
+  }
+  model.verdict = level.differing != 0 ? NarrowVerdict::kDiffer : NarrowVerdict::kAgree;
+  model.level = std::move(level);
+}
+
+}  // namespace
+
+NextStep NextStepFor(const FingerprintHeader& a, const FingerprintHeader& b, const std::string& what,
+                     const std::string& target, const std::string& aTarget, const std::string& bTarget) {
+  const std::string fileA = NextFile('A', aTarget);
+  const std::string fileB = NextFile('B', bTarget);
+  const std::string option = what == "dump" ? " --batch " : " --slice ";
+  return {target,
+          "velmora-locate " + what + " " + std::string(ProfileName(a.profile)) + option + aTarget + " -o " + fileA,
+          "velmora-locate " + what + " " + std::string(ProfileName(b.profile)) + option + bTarget + " -o " + fileB,
+          "velmora-locate narrow " + fileA + " " + fileB};
+}
+
+NarrowModel NarrowFiles(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {
+  if (a.file.level() != b.file.level())
+    RefuseAt(b, b.file.levelLine,
+             LevelWords(b.file) + ", but " + a.name + " is " + LevelWords(a.file) + ": narrow compares two files of one level");
+  NarrowModel model;
+  model.a = {a.name, a.file.header};
+  model.b = {b.name, b.file.header};
+  model.sameBytes = options.sameBytes;
+  switch (a.file.level()) {
+    case FingerprintLevel::kSlices: NarrowSlices(a, b, model); break;
+    case FingerprintLevel::kBatches: NarrowBatches(a, b, model); break;
+    case FingerprintLevel::kInputs: NarrowInputs(a, b, options, model); break;
+  }
+  return model;
+}
+
+}  // namespace velmora::locate

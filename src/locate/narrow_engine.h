@@ -1,0 +1,34 @@
+// narrow's engine: two files of one level in, what they say about each
+// other out (NarrowModel), for narrow_text and narrow_json to render.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "formats/fingerprint_file.h"
+#include "locate/narrow_model.h"
+
+namespace velmora::locate {
+
+struct NarrowSide {
+  const FingerprintFile& file;
+  std::string name;  // as the output and the refusals call it
+};
+
+struct NarrowOptions {
+  bool sameBytes = false;               // the two files are one run twice
+  std::optional<uint64_t> limit;        // differing inputs of two dumps listed; none: all
+};
+
+// Throws RefusedFile for files of two levels, or of slices or batches that
+// are not the same walk, or with no kind in common, or two slice
+// fingerprints whose slice digests their batches contradict.
+NarrowModel NarrowFiles(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options = {});
+
+// What each side runs next to narrow `target` down a level ("fingerprint"
+// with --slice, or "dump" with --batch), the report's as narrow's.
+NextStep NextStepFor(const FingerprintHeader& a, const FingerprintHeader& b, const std::string& what,
+                     const std::string& target, const std::string& aTarget, const std::string& bTarget);
+
+}  // namespace velmora::locate

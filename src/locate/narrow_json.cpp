@@ -1,0 +1,111 @@
+#include "locate/narrow_json.h"
+
+#include "output/json_text.h"
+#include "probes/distance.h"
+#include "text/numbers.h"
+
+namespace velmora::locate {
+namespace {
+
+void SideJson(JsonWriter& json, std::string_view key, const NarrowSideInfo& side) {
+  const FingerprintHeader& h = side.header;
+  json.Key(key).BeginObject();
+  json.Field("file", side.name);
+  json.Field("profile", ProfileName(h.profile));
+  json.Field("processor", h.processor);
+  json.Field("os", h.os);
+  json.Field("date", h.date);
+  json.Field("build", h.build);
+  json.Field("command", h.command);
+  json.EndObject();
+}
+
+const char* LevelName(const NarrowModel& model) {
+  switch (model.level.index()) {
+    case 0: return "slices";
+    case 1: return "batches";
+  }
+  return "inputs";
+}
+
+void NextJson(JsonWriter& json, const std::vector<NextStep>& next) {
+  json.Key("next").BeginArray();
+  for (const NextStep& n : next) json.BeginObject().Field("a", n.a).Field("b", n.b).Field("then", n.then).EndObject();
+  json.EndArray();
+}
+
+void RunsJson(JsonWriter& json, const std::vector<NumberRun>& runs) {
+  json.Key("ranges").BeginArray();
+  for (const NumberRun& r : runs)
+    json.BeginObject()
+        .Field("first", r.prefix + std::to_string(r.first))
+        .Field("last", r.prefix + std::to_string(r.last))
+        .Field("count", uint64_t{r.last - r.first + 1u})
+        .EndObject();
+  json.EndArray();
+}
+
+void WalkJson(JsonWriter& json, const char* key, const WalkPair& walk) {
+  json.Field(key, walk.name).Field("kind_a", KindName(walk.kindA)).Field("kind_b", KindName(walk.kindB));
+  json.Field("route_a", walk.routeA).Field("route_b", walk.routeB);
+}
+
+void LevelJson(JsonWriter& json, const NarrowModel& model, const SlicesNarrow& level) {
+  json.Key("kinds").BeginArray();
+  for (const KindNarrow& k : level.kinds) {
+    json.BeginObject().Field("kind", KindName(k.kind));
+    if (!k.onlyIn.empty()) {
+      json.Field("only_in", k.onlyIn).EndObject();
+      continue;
+    }
+    json.Key("only_in").Null();
+    json.Field("route_a", k.routeA).Field("route_b", k.routeB).Field("slices", k.slices);
+    json.Field("differing", k.differing);
+    RunsJson(json, k.runs);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Field("compared", level.compared).Field("differing_kinds", level.differingKinds);
+  json.Field("differ", level.differingKinds != 0);
+  NextJson(json, model.next);
+}
+
+void LevelJson(JsonWriter& json, const NarrowModel& model, const BatchesNarrow& level) {
+  WalkJson(json, "slice", level.walk);
+  json.Field("batches", level.batches).Field("differing", level.differing);
+  RunsJson(json, level.runs);
+  json.Field("differ", level.differing != 0);
+  NextJson(json, model.next);
+}
+
+void LevelJson(JsonWriter& json, const NarrowModel&, const InputsNarrow& level) {
+  WalkJson(json, "batch", level.walk);
+  json.Field("results", level.types.distance == ResultType::kInteger ? "integers" : "singles");
+  json.Field("values", level.values);
+  json.Key("differences").BeginArray();
+  for (const Difference& d : level.listed)
+    json.BeginObject()
+        .Field("input", "0x" + Hex8(d.input))
+        .Field("a", "0x" + Hex8(d.a))
+        .Field("b", "0x" + Hex8(d.b))
+        .Field("distance", DistanceText(DistanceOf(d.a, d.b, level.types.distance)))
+        .EndObject();
+  json.EndArray().Field("differing", level.differing).Field("differ", level.differing != 0);
+}
+
+}  // namespace
+
+std::string NarrowJson(const NarrowModel& model) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Field("command", "narrow");
+  json.Field("level", LevelName(model));
+  SideJson(json, "a", model.a);
+  SideJson(json, "b", model.b);
+  json.Field("same_bytes", model.sameBytes);
+  std::visit([&](const auto& level) { LevelJson(json, model, level); }, model.level);
+  json.EndObject();
+  return json.Text();
+}
+
+}  // namespace velmora::locate

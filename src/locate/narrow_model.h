@@ -1,0 +1,102 @@
+// What narrow finds between two files of one level, before any of it is
+// text: the two sides, per level what differs (as runs of consecutive
+// slices or batches, or the differing inputs of two dumps), the commands
+// each side runs next, and the verdict the exit status is taken from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "formats/fingerprint_file.h"
+#include "locate/diff_report.h"
+#include "probes/diff_engine.h"
+
+namespace velmora::locate {
+
+struct NarrowSideInfo {
+  std::string name;  // as given on the command line; "(standard input)" for "-"
+  FingerprintHeader header;
+};
+
+// What each side runs next to narrow `target` down a level, and the narrow
+// of the two files that makes.
+struct NextStep {
+  std::string target;  // with a word on the others alike
+  std::string a;
+  std::string b;
+  std::string then;
+};
+
+// Consecutive differing slices (one sign, exponents first to last) or
+// batches (of one slice): named "PREFIX" + number, "dck_sqrt:0:" + 5.
+struct NumberRun {
+  std::string prefix;
+  uint32_t first = 0;
+  uint32_t last = 0;
+};
+
+struct KindNarrow {
+  TDeterministicCheckKind kind{};
+  std::string onlyIn;  // "A" or "B" when only one file has the kind; empty when compared
+  std::string routeA;
+  std::string routeB;
+  uint64_t slices = 0;
+  uint64_t differing = 0;
+  std::vector<NumberRun> runs;  // in walk order as far as ranges can keep it
+};
+
+// Two fingerprints: the kinds of A in A's order, then those only in B.
+struct SlicesNarrow {
+  std::vector<KindNarrow> kinds;
+  uint64_t compared = 0;
+  uint64_t differingKinds = 0;
+};
+
+// The slice (batch) both files are of, and each side's kind and route: two
+// kinds of one walk are a comparison of two formulas.
+struct WalkPair {
+  std::string name;  // "dck_sqrt:0:5", "dck_sqrt:0:5:3"
+  TDeterministicCheckKind kindA{};
+  TDeterministicCheckKind kindB{};
+  std::string routeA;
+  std::string routeB;
+};
+
+struct BatchesNarrow {
+  WalkPair walk;
+  uint64_t batches = 0;
+  uint64_t differing = 0;
+  std::vector<NumberRun> runs;
+};
+
+struct InputsNarrow {
+  WalkPair walk;
+  BodyTypes types{};
+  uint64_t values = 0;
+  uint32_t firstInput = 0;
+  uint32_t lastInput = 0;
+  uint64_t differing = 0;
+  std::vector<Difference> listed;  // the first of them, as many as the limit lets
+};
+
+enum class NarrowVerdict {
+  kAgree,
+  kDiffer,
+  // A kind is in one file only: what both have may agree, but the files
+  // were not compared on it, so that is no agreement.
+  kOneSided,
+};
+
+struct NarrowModel {
+  NarrowSideInfo a;
+  NarrowSideInfo b;
+  bool sameBytes = false;  // one run twice: said in the output
+  std::variant<SlicesNarrow, BatchesNarrow, InputsNarrow> level;
+  std::vector<NextStep> next;
+  NarrowVerdict verdict = NarrowVerdict::kAgree;
+};
+
+}  // namespace velmora::locate

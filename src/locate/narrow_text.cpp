@@ -1,0 +1,120 @@
+#include "locate/narrow_text.h"
+
+#include "locate/diff_report.h"
+#include "text/numbers.h"
+#include "text/shown_text.h"
+
+namespace velmora::locate {
+namespace {
+
+// The header lines and the routes are the other machine's text, the file
+// name the user's: the text shows them escaped (the JSON document has them
+// as they are, JSON-escaped).
+std::string SideLine(char label, const NarrowSideInfo& side) {
+  const FingerprintHeader& h = side.header;
+  std::string line;
+  line += label;
+  line += ": " + ShownText(side.name) + ": profile " + std::string(ProfileName(h.profile)) + ", " +
+          ShownText(h.processor) + ", " + ShownText(h.os) + ", " + ShownText(h.date) + "\n";
+  return line;
+}
+
+std::string RoutesText(const std::string& a, const std::string& b) {
+  return " (route " + ShownText(a) + " in A, " + ShownText(b) + " in B)\n";
+}
+
+std::string Head(const NarrowModel& model) {
+  std::string text = SideLine('A', model.a) + SideLine('B', model.b);
+  if (model.sameBytes) text += "the two files are byte for byte the same: one run twice, not two machines\n";
+  const Profile pa = model.a.header.profile;
+  const Profile pb = model.b.header.profile;
+  if (pa != pb)
+    text += "the files are of two profiles, " + std::string(ProfileName(pa)) + " and " + std::string(ProfileName(pb)) +
+            ": where they differ, the routes may be the cause as much as the machines\n";
+  return text;
+}
+
+std::string KindsNote(const WalkPair& walk) {
+  if (walk.kindA == walk.kindB) return {};
+  return "A is of " + std::string(KindName(walk.kindA)) + ", B of " + std::string(KindName(walk.kindB)) +
+         ": two kinds over the same walk\n";
+}
+
+// "slice dck_sqrt:0:5 differs", "slices dck_sqrt:0:5-9 differ (5)"
+std::string RunLine(const char* one, const char* many, const std::string& prefix, uint64_t first, uint64_t last) {
+  if (first == last) return std::string(one) + " " + prefix + std::to_string(first) + " differs\n";
+  return std::string(many) + " " + prefix + std::to_string(first) + "-" + std::to_string(last) + " differ (" +
+         std::to_string(last - first + 1) + ")\n";
+}
+
+std::string RunsText(const char* one, const char* many, const std::vector<NumberRun>& runs, bool each) {
+  std::string text;
+  for (const NumberRun& r : runs) {
+    if (!each) {
+      text += RunLine(one, many, r.prefix, r.first, r.last);
+      continue;
+    }
+    for (uint64_t n = r.first; n <= r.last; ++n) text += RunLine(one, many, r.prefix, n, n);
+  }
+  return text;
+}
+
+std::string NextStepsText(const std::vector<NextStep>& next) {
+  std::string text;
+  for (const NextStep& n : next) text += NextStepText(n);
+  return text;
+}
+
+std::string LevelText(const NarrowModel& model, const SlicesNarrow& level, bool each) {
+  std::string text;
+  for (const KindNarrow& k : level.kinds) {
+    const std::string kind(KindName(k.kind));
+    if (!k.onlyIn.empty()) {
+      text += kind + ": only in " + k.onlyIn + "\n";
+    } else if (k.differing == 0) {
+      text += kind + ": all " + std::to_string(k.slices) + " slices agree\n";
+    } else {
+      text += kind + ": " + std::to_string(k.differing) + " of " + std::to_string(k.slices) + " slices differ" +
+              RoutesText(k.routeA, k.routeB) + RunsText("slice", "slices", k.runs, each);
+    }
+  }
+  return text + NextStepsText(model.next) + std::to_string(level.differingKinds) + " of " +
+         std::to_string(level.compared) + " kinds differ\n";
+}
+
+std::string LevelText(const NarrowModel& model, const BatchesNarrow& level, bool each) {
+  const std::string count = std::to_string(level.batches);
+  std::string text = KindsNote(level.walk);
+  if (level.differing == 0) return text + level.walk.name + ": all " + count + " batches agree\n";
+  const std::string differ = std::to_string(level.differing) + " of " + count + " batches differ";
+  return text + level.walk.name + ": " + differ + RoutesText(level.walk.routeA, level.walk.routeB) +
+         RunsText("batch", "batches", level.runs, each) + NextStepsText(model.next) + differ + "\n";
+}
+
+std::string LevelText(const NarrowModel&, const InputsNarrow& level, bool) {
+  std::string text = KindsNote(level.walk) + level.walk.name + ": inputs 0x" + Hex8(level.firstInput) + " to 0x" +
+                     Hex8(level.lastInput) + RoutesText(level.walk.routeA, level.walk.routeB);
+  if (!level.listed.empty()) {
+    text += '\n';
+    // Only a cut list says so: as diff --limit puts it.
+    if (level.listed.size() < level.differing)
+      text += "the first " + std::to_string(level.listed.size()) + " of " + std::to_string(level.differing) +
+              " differing inputs:\n";
+    text += DifferenceHead();
+    for (const Difference& d : level.listed) text += DifferenceRow(d, level.types);
+  }
+  return text + '\n' + LastLine(level.differing, level.values);
+}
+
+}  // namespace
+
+std::string NextStepText(const NextStep& next) {
+  return "next, for " + next.target + ":\n  A runs: " + next.a + "\n  B runs: " + next.b +
+         "\n  then, with both files: " + next.then + "\n";
+}
+
+std::string NarrowText(const NarrowModel& model, bool each) {
+  return Head(model) + std::visit([&](const auto& level) { return LevelText(model, level, each); }, model.level);
+}
+
+}  // namespace velmora::locate
