@@ -110,7 +110,7 @@ NarrowCommand ParseNarrow(const Options& options) {
   if (options.operands.size() != 2)
     throw UsageError("narrow needs two files, got " + std::to_string(options.operands.size()));
   if (options.operands[0] == "-" && options.operands[1] == "-")
-    throw UsageError("standard input (\"-\") can be read only once: give a file name for one of the two");
+    throw UsageError("standard input (\"-\") can be read only once");
   NarrowCommand command{options.operands[0], options.operands[1], options.Has("--each"), options.Has("--json"), {}};
   if (const auto given = options.Value("--limit")) {
     const auto n = WholeNumber(*given, 0, UINT64_MAX);

@@ -94,7 +94,7 @@ TEST(CommandLine, RefusedWithOneLine) {
       {{"narrow", "a", "b", "--jsn"},
        "unknown option \"--jsn\": did you mean --json? (narrow takes --each, --json and --limit N)"},
       {{"routes", "--jsno"}, "unknown option \"--jsno\": did you mean --json? (routes takes --json)"},
-      {{"narrow", "-", "-"}, "standard input (\"-\") can be read only once: give a file name for one of the two"},
+      {{"narrow", "-", "-"}, "standard input (\"-\") can be read only once"},
       {{"narrow", "a", "b", "--limit", "x"}, "--limit needs a whole number of inputs to list, not \"x\""},
       {{"narrow", "a", "b", "--limit", "-1"}, "--limit needs a whole number of inputs to list, not \"-1\""},
       {{"narrow", "a", "b", "--limit"}, "--limit needs a number of inputs to list"},
