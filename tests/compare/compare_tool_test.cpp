@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "compare/compare_tool.h"
 #include "fixture_text.h"
+#include "support/scratch_path.h"
 
 namespace velmora::compare {
 namespace {
@@ -518,12 +519,25 @@ TEST(CompareTool, VerdictsWithAnAarch64Output) {
 TEST(CompareTool, TsvIsAHeaderAndARowPerKind) {
   const Result result = RunTool({"--tsv", "x64_322.txt", "x64_322_cut_short.txt"});
   EXPECT_EQ(result.status, kExitIncomplete);
-  EXPECT_TRUE(result.out.starts_with("kind\t[1]\t[2]\tverdict\n"
+  // The header names each column's file after its marker.
+  EXPECT_TRUE(result.out.starts_with("kind\t[1] " + FixturePath("x64_322.txt") + "\t[2] " +
+                                     FixturePath("x64_322_cut_short.txt") + "\tverdict\n"
                                      "dck_round\t14F0774C9055ED031BF9FA150E26A4D5\t14F0774C9055ED031BF9FA150E26A4D5\tagree\n"))
       << result.out;
   EXPECT_NE(result.out.find("\ndck_sin\t338979860F6F06E775C9B757A888DD06\tcut off\tincomplete\n"), std::string::npos)
       << result.out;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1 + 15) << result.out;
+
+#ifndef _WIN32
+  // A tab or a line end in a file name would add a column or a row.
+  const std::filesystem::path odd = testing_support::ScratchPath("a\tb\nc.txt");
+  std::filesystem::copy_file(FixturePath("x64_264.txt"), odd);
+  const Result named = RunTool({"--tsv", "x64_322.txt", odd.string()});
+  EXPECT_TRUE(named.out.starts_with("kind\t[1] " + FixturePath("x64_322.txt") + "\t[2] " +
+                                    testing_support::ScratchPath("a\\x09b\\x0Ac.txt").string() + "\tverdict\n"))
+      << named.out;
+  EXPECT_EQ(std::count(named.out.begin(), named.out.end(), '\n'), 1 + 15) << named.out;
+#endif
 
   const Result both = RunTool({"--tsv", "--json", "x64_322.txt", "x64_264.txt"});
   EXPECT_EQ(both.status, kExitBadInput);

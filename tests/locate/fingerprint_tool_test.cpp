@@ -17,6 +17,7 @@
 #include "locate/tool_run.h"
 #include "profile/build_profile.h"
 #include "support/reference_md5.h"
+#include "support/scratch_path.h"
 
 namespace velmora::locate {
 namespace {
@@ -73,10 +74,7 @@ TEST(FingerprintTool, AFileThatCannotBeReadIsRefused) {
 // largest size one may have, more of them than the total allows, are
 // refused before any is taken apart (these are not even fingerprints).
 TEST(FingerprintTool, AReportReadsABoundedTotal) {
-  // Each profile's test program runs this test, at once under ctest: one
-  // folder each, so that one's clean-up does not take the other's files.
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("velmora_report_total_" + std::string(ProfileName(BuildProfile())));
+  const std::filesystem::path folder = testing_support::ScratchPath("velmora_report_total");
   std::filesystem::create_directories(folder);
   const std::string largest(kMaxFingerprintFileBytes, '#');
   std::vector<std::string> args{"report"};
@@ -101,7 +99,7 @@ TEST(FingerprintTool, AStoppedFingerprintWritesNothing) {
     int status;
     std::string line;
   };
-  const std::string path = (std::filesystem::temp_directory_path() / "velmora_fingerprint_stopped.txt").string();
+  const std::string path = testing_support::ScratchPath("velmora_fingerprint_stopped.txt").string();
   std::filesystem::remove(path);
   const Case cases[] = {
       {StopReason::kInterrupt, kExitInterrupted, "velmora-locate: interrupted; stopped before the end; " + path + " was not written\n"},
@@ -124,7 +122,7 @@ TEST(FingerprintTool, AStoppedFingerprintWritesNothing) {
 // the user gave: the stop is polled only during a walk, so a walk begun
 // shows as a poll (and would have been stopped by it).
 TEST(FingerprintTool, AnUnwritableTargetIsRefusedBeforeTheWalk) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora_fingerprint_target_folder";
+  const std::filesystem::path folder = testing_support::ScratchPath("velmora_fingerprint_target_folder");
   std::filesystem::create_directories(folder);
   const std::string missing = (folder / "no such folder" / "f.txt").string();
   const std::vector<std::vector<std::string>> commands = {
@@ -179,7 +177,7 @@ TEST(FingerprintTool, ASliceAndABatchOfARealKindHoldItsResults) {
   EXPECT_EQ(read.header.command, "velmora-locate fingerprint 3.2.2-x86-64 --slice dck_sqrt:0:127");
   EXPECT_EQ(file.route, "sse-sqrt");
 
-  const std::string path = (std::filesystem::temp_directory_path() / "velmora_fingerprint_tool_dump.txt").string();
+  const std::string path = testing_support::ScratchPath("velmora_fingerprint_tool_dump.txt").string();
   const ToolRun dump = RunTool({"dump", "3.2.2-x86-64", "--batch", "dck_sqrt:0:127:4095", "-o", path});
   ASSERT_EQ(dump.status, kExitSame) << dump.err;
   EXPECT_EQ(dump.out, "");
@@ -195,7 +193,7 @@ TEST(FingerprintTool, ALineEndInAnArgumentDoesNotCutTheHeader) {
 #ifdef _WIN32
   GTEST_SKIP() << "a Windows file name cannot hold a line end, and -o is the only free argument";
 #endif
-  const std::string path = (std::filesystem::temp_directory_path() / "velmora_fingerprint_tool\nodd.txt").string();
+  const std::string path = testing_support::ScratchPath("velmora_fingerprint_tool\nodd.txt").string();
   const ToolRun odd = RunTool({"dump", "3.2.2-x86-64", "--batch", "dck_sqrt:0:127:0", "-o", path});
   ASSERT_EQ(odd.status, kExitSame) << odd.err;
   const std::string text = ReadFingerprintFileText(path);

@@ -16,6 +16,7 @@
 #include "locate/locate_tool.h"
 #include "locate/tool_run.h"
 #include "profile/build_profile.h"
+#include "support/scratch_path.h"
 
 namespace velmora::locate {
 namespace {
@@ -132,7 +133,7 @@ TEST(LocateTool, RefusedCommandLines) {
 TEST(LocateTool, ATsvFileThatCannotBeMadeIsRefusedBeforeTheWalk) {
   const std::filesystem::path temp = std::filesystem::temp_directory_path();
   const std::string missing = (temp / "no such folder here" / "d.tsv").string();
-  const std::string folder = (temp / "velmora_tsv_target_folder").string();
+  const std::string folder = testing_support::ScratchPath("velmora_tsv_target_folder").string();
   std::filesystem::create_directories(folder);
   const struct {
     std::string path;
@@ -297,8 +298,7 @@ namespace {
 // size on standard error, after the walk.
 TEST(LocateTool, TsvToStandardOutputIsTheFileAndATsvFileOverTheBoundIsNamed) {
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("velmora_locate_tsv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+      testing_support::ScratchPath("velmora_locate_tsv");
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "d.tsv").string();
   const std::vector<std::string> pair{"diff", "dck_one_div_sqrt@2.6.4-x86-64", "dck_one_div_sqrt@3.2.2-x86-64",

@@ -131,7 +131,7 @@ def run(programs, program, args, cwd):
 def main(argv):
     write = "--write" in argv
     rest = argv[argv.index("--") + 1:]
-    programs = {"locate": [rest[0]], "compare": [rest[1]]}
+    programs = {"locate": [os.path.abspath(rest[0])], "compare": [os.path.abspath(rest[1])]}
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         for name in os.listdir(COMPARE_FIXTURES):
