@@ -11,7 +11,9 @@ import subprocess
 import sys
 import time
 
-SKIP = 77
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 NAMES = ["FRECPE", "FRSQRTE"]
 
 
@@ -26,9 +28,9 @@ def main():
     parser.add_argument("--emulator", nargs="+", required=True, help="what runs an aarch64 program")
     parser.add_argument("--reference-gen", required=True)
     args = parser.parse_args()
-    if not pathlib.Path(args.estimates).is_file():
-        print(f"SKIPPED: {args.estimates} does not exist: build the arm64-322 preset first")
-        return SKIP
+    skipped = checks.missing_program(args.estimates, "build the arm64-322 preset first")
+    if skipped is not None:
+        return skipped
 
     started = time.monotonic()
     sides = {"the instructions": subprocess.Popen([*args.emulator, args.estimates], stdout=subprocess.PIPE,
@@ -50,9 +52,7 @@ def main():
             print(f"{name}: instructions {real[name]}, pseudocode {model[name]}: {verdict}")
             if real[name] != model[name]:
                 failures.append(f"{name} over all 2^32 inputs: the instructions and the pseudocode differ")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,9 @@ import argparse
 import pathlib
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 # (kind, sign, biased exponent)
 SLICES = [
@@ -34,8 +36,6 @@ SLICES = [
     ("dck_tricky_sin", 0, 128),
 ]
 
-SKIP = 77
-
 
 def main():
     parser = argparse.ArgumentParser()
@@ -44,12 +44,12 @@ def main():
     parser.add_argument("--emulator", nargs="+", required=True, help="what runs an aarch64 program")
     args = parser.parse_args()
     arm64 = pathlib.Path(args.arm64_locate)
-    if not arm64.is_file():
-        print(f"SKIPPED: {arm64} does not exist: build the arm64-322 preset first")
-        return SKIP
+    skipped = checks.missing_program(arm64, "build the arm64-322 preset first")
+    if skipped is not None:
+        return skipped
 
     failures = []
-    with tempfile.TemporaryDirectory() as scratch:
+    with checks.scratch() as scratch:
         for kind, sign, exponent in SLICES:
             where = f"{kind}:{sign}:{exponent}"
             files = {}
@@ -69,9 +69,7 @@ def main():
                 failures.append(f"{where}: narrow status {narrow.returncode}: {narrow.stdout.strip()}")
             else:
                 print(f"{where}: {verdict}")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

@@ -24,6 +24,9 @@ import pathlib
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 HOST_TEST = "a64_host_program_fails_by_itself"
 
 
@@ -84,11 +87,7 @@ def main():
     failures = []
     host_program(args, failures)
     foreign_libc(args, failures)
-    for failure in failures:
-        print("FAILED:", failure)
-    if not failures:
-        print("a host program keeps its status through the wrapper; threads start there beside a foreign libc.so.6")
-    return 1 if failures else 0
+    return checks.finish(failures, "a host program keeps its status through the wrapper; threads start there beside a foreign libc.so.6")
 
 
 if __name__ == "__main__":

@@ -8,8 +8,12 @@ names every kind it left out."""
 
 import argparse
 import os
+import pathlib
 import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 INCOMPLETE = 4
 # 2.6.4 i386's kinds on the x87, in run order, and its RSQRTPS kind
@@ -23,14 +27,14 @@ def main():
     parser.add_argument("--arm64-locate", required=True, help="the aarch64 tree's velmora-locate")
     parser.add_argument("--emulator", nargs="+", required=True, help="what runs an aarch64 program")
     args = parser.parse_args()
-    if not os.path.isfile(args.arm64_locate):
-        print(f"SKIPPED: {args.arm64_locate} does not exist: build the arm64-322 preset first")
-        return 77
+    skipped = checks.missing_program(args.arm64_locate, "build the arm64-322 preset first")
+    if skipped is not None:
+        return skipped
     workers = str(max(1, len(os.sched_getaffinity(0))))
     done = subprocess.run([*args.emulator, args.arm64_locate, "diff", "--profiles", "2.6.4-i386", "3.2.2-aarch64",
                            "-j", workers], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=3600)
     lines = done.stdout.splitlines()
-    failures = []
+    failures = checks.Failures()
     if done.returncode != INCOMPLETE:
         failures.append(f"status {done.returncode}, not {INCOMPLETE}")
     wanted = "not compared (a route this build cannot run): " + " ".join(LEFT_OUT)
@@ -42,9 +46,8 @@ def main():
     if [line.split()[1] for line in said] != LEFT_OUT:
         failures.append(f"standard error names {[line.split()[1] for line in said]}")
     if failures:
-        print("FAILED:", *failures, sep="\n  ")
         print(done.stdout, done.stderr, sep="\n")
-        return 1
+        return failures.finish()
     print(f"status {INCOMPLETE}; {len(LEFT_OUT)} kinds left out and named; {lines[-1]}")
     return 0
 

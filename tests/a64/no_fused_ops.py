@@ -4,9 +4,13 @@
 routes is rounded before it is added."""
 
 import argparse
+import pathlib
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 FUSED = re.compile(r"\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s")
 
@@ -26,13 +30,9 @@ def main():
                 if FUSED.search(line + " "):
                     found.append(f"{path}: {line.strip()}")
     if instructions == 0:
-        print("FAILED: no instructions disassembled")
-        return 1
-    for line in found:
-        print("FAILED: fused:", line)
-    if not found:
-        print(f"no fused instruction among {instructions} in {len(args.objects)} objects")
-    return 1 if found else 0
+        return checks.finish(["no instructions disassembled"])
+    return checks.finish([f"fused: {line}" for line in found],
+                         f"no fused instruction among {instructions} in {len(args.objects)} objects")
 
 
 if __name__ == "__main__":

@@ -12,9 +12,12 @@ output alone agrees with the reference checksums of its profile (--reference).
 """
 
 import argparse
+import pathlib
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 # The same bits in every profile on every processor.
 EVERYWHERE = ["dck_round", "dck_trunc", "dck_frac", "dck_bd_sin", "dck_tricky_sin", "dck_mul",
@@ -24,7 +27,7 @@ PROFILE = re.compile(r"\b(2\.6\.4|3\.2\.2) (x86-64|i386)\b")
 
 
 def run(command):
-    done = subprocess.run(command, capture_output=True, text=True)
+    done = checks.run(command, stdin=None, text=True)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -85,11 +88,7 @@ def main():
             if verdict != "agree":
                 failures.append(f"{output}: {kind} against the reference: {verdict}")
 
-    for failure in failures:
-        print("FAILED:", failure)
-    if not failures:
-        print(f"velmora-compare agrees with the expectations over {len(args.outputs)} outputs")
-    return 1 if failures else 0
+    return checks.finish(failures, f"velmora-compare agrees with the expectations over {len(args.outputs)} outputs")
 
 
 if __name__ == "__main__":

@@ -14,26 +14,27 @@ line of the text report.
 import argparse
 import json
 import os
+import pathlib
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 CHECKSUM = re.compile(rb"\.\.md5 checksum = ([0-9A-F]{32})")
 RUN_LIST = ["dck_round", "dck_trunc", "dck_frac", "dck_sin", "dck_bd_sin", "dck_tricky_sin", "dck_mul",
             "dck_mulWTypecast", "dck_mulPiConst", "dck_mulPiConstWTypecast", "dck_one_div_x", "dck_sqrt",
             "dck_one_div_sqrt", "dck_sse_one_div_sqrt", "dck_sse_rsqrtps"]
-failures = []
+failures = checks.Failures()
 
 
 def check(condition, what):
-    if not condition:
-        failures.append(what)
+    failures.expect(what, condition)
 
 
 def run(tool, args, stdin=b""):
-    done = subprocess.run([tool] + args, input=stdin, capture_output=True)
+    done = checks.run([tool] + args, input=stdin)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -82,7 +83,7 @@ def main():
     with open(fixture("real_x64_264.txt"), "rb") as f:
         run264 = f.read()
 
-    with tempfile.TemporaryDirectory() as tmp:
+    with checks.scratch() as tmp:
         os.chdir(tmp)
         # File names hold anything but "/" and NUL: quote, backslash, tab,
         # line end, a control character, accented letters, bytes not UTF-8.
@@ -140,11 +141,7 @@ def main():
         status, out, err = run(tool, ["--json", fixture("real_x64_322.txt"), fixture("reference.tsv")])
         check(status == 2 and out == b"" and err.count(b"\n") == 1, f"bad input: {status} {out!r} {err!r}")
 
-    for failure in failures:
-        print("FAILED:", failure)
-    if not failures:
-        print("velmora-compare --json documents read back as expected")
-    return 1 if failures else 0
+    return checks.finish(failures, "velmora-compare --json documents read back as expected")
 
 
 if __name__ == "__main__":

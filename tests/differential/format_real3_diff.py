@@ -7,20 +7,15 @@ a bare separator dropped. Boundary values and a large random sample."""
 import argparse
 import decimal
 import math
+import pathlib
 import random
-import struct
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 D = decimal.Decimal
-
-
-def bits(x):
-    return struct.unpack("<Q", struct.pack("<d", x))[0]
-
-
-def from_bits(b):
-    return struct.unpack("<d", struct.pack("<Q", b))[0]
 
 
 def strip_fraction(whole, fraction, separator):
@@ -76,7 +71,7 @@ def boundary_values():
 def random_values(count, rng):
     values = []
     for _ in range(count // 3):
-        values.append(from_bits(rng.getrandbits(64)))  # every exponent, NaNs included
+        values.append(checks.double_from_bits(rng.getrandbits(64)))  # every exponent, NaNs included
     for _ in range(count // 3):
         values.append(rng.uniform(1e-7, 2e4) * rng.choice([1, 1e-3, 1e3, 1e-9, 1e9]))
     for _ in range(count - 2 * (count // 3)):
@@ -94,21 +89,20 @@ def main():
     args = parser.parse_args()
 
     values = boundary_values() + random_values(args.count, random.Random(args.seed))
-    feed = "".join(f"{bits(v):016X}\n" for v in values).encode()
+    feed = "".join(f"{checks.double_bits(v):016X}\n" for v in values).encode()
     mismatches = 0
     for separator in (".", ","):
         done = subprocess.run([args.driver, separator], input=feed, stdout=subprocess.PIPE, check=True)
         # A Windows driver's std::cout is a text stream: each '\n' is CR LF.
         got = done.stdout.decode().replace("\r\n", "\n").split("\n")[:-1]
         if len(got) != len(values):
-            print(f"FAILED: {len(got)} lines for {len(values)} values")
-            return 1
+            return checks.finish([f"{len(got)} lines for {len(values)} values"])
         for value, text in zip(values, got):
             expected = reference(value, separator)
             if text != expected:
                 mismatches += 1
                 if mismatches <= 20:
-                    print(f"FAILED: {value!r} ({bits(value):016X}) separator {separator!r}: "
+                    print(f"FAILED: {value!r} ({checks.double_bits(value):016X}) separator {separator!r}: "
                           f"FormatReal3 {text!r}, expected {expected!r}")
     print(f"{len(values)} values, two separators, {mismatches} mismatches")
     return 1 if mismatches else 0

@@ -5,6 +5,7 @@ machine gives those too: the whole runs show it). Only the timings may move."""
 
 import argparse
 import os
+import pathlib
 import subprocess
 import sys
 
@@ -12,8 +13,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "full"))
 import kinds_output  # noqa: E402
 import reference  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
-SKIP = 77
 BUSY = "while True: pass"
 
 
@@ -25,9 +27,9 @@ def main():
     parser.add_argument("--profile", required=True, help='release and target, e.g. "3.2.2 x86-64"')
     parser.add_argument("kinds", nargs="+")
     args = parser.parse_args()
-    if not os.path.exists(args.tool):
-        print(f"SKIPPED: {args.tool} is not built")
-        return SKIP
+    skipped = checks.missing_program(args.tool, "it is not built")
+    if skipped is not None:
+        return skipped
 
     release, target = args.profile.split()
     pinned = reference.expected_for(reference.load(args.reference), release, target)
@@ -45,9 +47,7 @@ def main():
     if list(loaded.checksums.values()) != expected:
         failures.append(f"checksums {list(loaded.checksums.values())}, the reference's {expected}")
     print(f"loaded by {args.busy} busy processes: {loaded.checksums}")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

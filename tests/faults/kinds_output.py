@@ -2,8 +2,12 @@
 tests compare: the word at the end of a clock step line, and the checksum of
 each check, keyed by its heading's description."""
 
+import pathlib
 import re
-import subprocess
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 HEADING = re.compile(r"^    \.\.checking (.*) $")
 CHECKSUM = re.compile(r"^      \.\.md5 checksum = ([0-9A-F]{32})$")
@@ -46,6 +50,5 @@ class Run:
 
 
 def run(command, stdin=b""):
-    done = subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=KIND_TIMEOUT, cwd="/")
+    done = checks.run(command, input=stdin, timeout=KIND_TIMEOUT, cwd="/")
     return Run(done.returncode, done.stdout.decode("latin-1"))

@@ -6,13 +6,15 @@ user, who may not go below 5, still sees "Ok" on the reset line."""
 
 import argparse
 import os
+import pathlib
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import privileges  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
-SKIP = 77
 NICE = 5
 RESET_LINE = b"  Resetting thread priority back to normal... "
 
@@ -69,9 +71,7 @@ def main():
             failures.append(f"{name}: the checks run at nice {nice}, the program was started at {NICE}")
         if word != "Ok":
             failures.append(f"{name}: reset line ends in {word!r}, expected 'Ok'")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

@@ -6,14 +6,16 @@ checksums."""
 
 import argparse
 import os
+import pathlib
 import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kinds_output  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
-SKIP = 77
 RAISE_LINE = "  Setting THREAD_PRIORITY_TIME_CRITICAL... "
 
 
@@ -37,16 +39,16 @@ def main():
     parser.add_argument("kinds", nargs="+")
     args = parser.parse_args()
 
-    if not os.path.exists(args.tool):
-        print(f"SKIPPED: {args.tool} is not built")
-        return SKIP
+    skipped = checks.missing_program(args.tool, "it is not built")
+    if skipped is not None:
+        return skipped
     if os.geteuid() != 0:
         print("SKIPPED: needs to start as root to compare a privileged and an unprivileged run")
-        return SKIP
+        return checks.SKIP
     prefix = unprivileged_prefix()
     if prefix is None:
         print("SKIPPED: neither setpriv nor runuser can run a program as nobody here")
-        return SKIP
+        return checks.SKIP
 
     privileged = kinds_output.run([args.tool] + args.kinds)
     refused = kinds_output.run(prefix + [args.tool] + args.kinds)
@@ -60,9 +62,7 @@ def main():
 
     print(f"privileged: priority {privileged.step_word(RAISE_LINE)!r}, {privileged.checksums}")
     print(f"unprivileged ({' '.join(prefix)}): priority {raise_word!r}, {refused.checksums}")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

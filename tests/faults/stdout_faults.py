@@ -11,11 +11,15 @@ import argparse
 import errno
 import fcntl
 import os
+import pathlib
 import select
 import struct
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 # Generous bound on the time from the failure to the end of the program: a
 # dead output is noticed at the next progress dot, a few seconds at worst;
@@ -228,9 +232,7 @@ def main():
         case_nonblocking_full_pipe(args.binary, failures)
     else:
         case_reader_gone(args.binary, args.case[len("reader_gone_"):], failures)
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

@@ -15,15 +15,16 @@ and the page is HTML-escaped.
 """
 
 import argparse
-import hashlib
 import html
 import json
 import os
-import subprocess
+import pathlib
 import sys
-import tempfile
 
-failures = []
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
+failures = checks.Failures()
 
 # What the files carry, and how the tools must show it: written out by hand.
 HOSTILE = b"\x1b]0;pwned\x07 \xc2\x9b2J \x7f <b>&amp; \xff\t!"
@@ -37,8 +38,7 @@ NAME_SHOWN = "run\\x1B[31m\\x0A\\xC2\\x85caf\u00e9"
 
 
 def check(condition, what):
-    if not condition:
-        failures.append(what)
+    failures.expect(what, condition)
 
 
 def raw_controls(data, allowed=b"\n"):
@@ -56,7 +56,7 @@ def raw_controls(data, allowed=b"\n"):
 
 
 def run(args):
-    return subprocess.run(args, capture_output=True, timeout=120)
+    return checks.run(args, timeout=120, stdin=None)
 
 
 def expect_error_line(what, done, *shown):
@@ -137,16 +137,10 @@ def compare_cases(tool, fixtures, work):
                       NAME_SHOWN + ".refused:4: ", "\\x1B[2JThis\\xC2\\x9B program calculates")
 
 
-def sealed(lines):
-    """A fingerprint file: the lines, and the end line over them."""
-    text = b"".join(line + b"\n" for line in lines)
-    return text + b"end " + hashlib.md5(text).hexdigest().upper().encode() + b"\n"
-
-
 def fingerprint(records, processor, name):
     slices = [line for line in records if line.startswith(b"slice ")]
     root = next(line for line in records if line.startswith(b"root ")).split()[1]
-    return sealed([
+    return checks.sealed([
         b"velmora-fingerprint 1",
         b"build: velmora-locate, built using GCC 12.2.0 for Linux x86_64; this build's profile is 3.2.2-x86-64",
         b"profile: 3.2.2-x86-64",
@@ -213,12 +207,10 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--records", required=True)
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="velmora_terminal_") as work:
+    with checks.scratch(prefix="velmora_terminal_") as work:
         compare_cases(args.compare, args.fixtures, work)
         locate_cases(args.locate, args.records, work)
-    for failure in failures:
-        print("FAIL:", failure)
-    return 1 if failures else 0
+    return failures.finish()
 
 
 if __name__ == "__main__":

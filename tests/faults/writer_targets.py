@@ -18,21 +18,22 @@ unprivileged user meets /dev/null and /dev/full themselves."""
 import argparse
 import hashlib
 import os
+import pathlib
 import pwd
 import re
 import resource
 import shutil
 import signal
 import stat
-import subprocess
 import sys
 import tempfile
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from privileges import unprivileged_prefix  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
-SKIP = 77
 OLD = b"the old file, which must survive a failed write\n"
 # Far below what any writer here writes, far above the TSV header: the
 # write fails after the temporary file has been made and partly written.
@@ -42,17 +43,12 @@ SIZE_LIMIT = 4096
 def fingerprint_text(machine):
     """A slice fingerprint of dck_sqrt as fingerprint writes one, its digests
     made up: report reads it, and does not care what it digests."""
-    lines = ["velmora-fingerprint 1",
-             "build: velmora-locate, built using GCC 12.2.0 for Linux x86_64; this build's profile is 3.2.2-x86-64",
-             "profile: 3.2.2-x86-64",
-             f"processor: GenuineIntel, machine {machine}, family 6, model 158, stepping 10",
-             "os: Linux", "date: 2026-01-01 00:00:00 UTC", "command: velmora-locate fingerprint", "level: slices"]
+    lines = checks.fingerprint_head(f"GenuineIntel, machine {machine}, family 6, model 158, stepping 10")
     digests = [(f"dck_sqrt:0:{e}", hashlib.md5(f"{machine}{e}".encode()).digest()) for e in range(1, 255)]
     root = hashlib.md5(b"".join(d for _, d in digests)).hexdigest().upper()
     lines.append(f"kind dck_sqrt sse-sqrt {len(digests)} slices root {root}")
     lines += [f"slice {name} {d.hex().upper()}" for name, d in digests]
-    text = "".join(line + "\n" for line in lines)
-    return text + "end " + hashlib.md5(text.encode()).hexdigest().upper() + "\n"
+    return checks.sealed(lines)
 
 
 def whole_fingerprint(data):
@@ -394,8 +390,8 @@ def run(command, folder, temporary, limit):
 
     env = dict(os.environ, TMPDIR=temporary, LC_ALL="C")
     # restore_signals would set SIGXFSZ back to its default before limits().
-    result = subprocess.run(command, cwd=folder, env=env, capture_output=True, timeout=120,
-                            preexec_fn=limits, restore_signals=False)
+    result = checks.run(command, timeout=120, stdin=None, cwd=folder, env=env, preexec_fn=limits,
+                        restore_signals=False)
     result.stderr = result.stderr.decode("utf-8", "replace")
     return result
 
@@ -472,7 +468,7 @@ def main():
     args = parser.parse_args()
     if sys.platform != "linux":
         print("SKIPPED: device nodes, FIFOs and symlinks as Linux has them")
-        return SKIP
+        return checks.SKIP
 
     work = tempfile.mkdtemp(prefix="velmora_writer_targets_")
     os.chmod(work, 0o755)
@@ -486,9 +482,7 @@ def main():
             print("not run as nobody too: " + ("not root" if os.geteuid() != 0 else "no setpriv or runuser"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

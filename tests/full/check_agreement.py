@@ -10,6 +10,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 from full_run import NO_FORMULA_ON_X86_64  # noqa: E402
 from velmora_output import RUN_LIST  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 # Processor-independent kinds that every profile computes to the same bits.
 EVERYWHERE = ["dck_round", "dck_trunc", "dck_frac", "dck_bd_sin", "dck_tricky_sin", "dck_mul",
@@ -102,11 +104,7 @@ def main():
             for kind in set().union(*(runs[n]["checks"] for n in members)):
                 same(kind, members, why=f"{kind} equal in {', '.join(members)}")
 
-    for failure in failures:
-        print("FAILED:", failure)
-    if not failures:
-        print(f"all agreements hold across {', '.join(names)}")
-    return 1 if failures else 0
+    return checks.finish(failures, f"all agreements hold across {', '.join(names)}")
 
 
 if __name__ == "__main__":

@@ -8,8 +8,10 @@ import json
 import pathlib
 import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 HERE = pathlib.Path(__file__).parent
 SCRIPT = HERE / "check_agreement.py"
@@ -58,14 +60,14 @@ def complete_set():
     """{file name: content} of a set of runs every agreement holds in."""
     files = {}
     for name, release, target, os_name in PROFILES:
-        checks = {}
+        results = {}
         for kind, _ in RUN_LIST:
             if target == "x86-64" and kind in ("dck_sse_one_div_sqrt", "dck_sse_rsqrtps"):
-                checks[kind] = {"unknown": True}
+                results[kind] = {"unknown": True}
             else:
-                checks[kind] = result(tag_of(kind, release, target))
+                results[kind] = result(tag_of(kind, release, target))
         files[f"{name}.json"] = {"name": name, "release": release, "target": target, "os": os_name,
-                                 "cpu": "i386" if target == "i386" else "x86_64", "checks": checks}
+                                 "cpu": "i386" if target == "i386" else "x86_64", "checks": results}
         if name in WITH_KINDS:
             # dck_MultiplyByPi gives the bits of dck_mulPiConst.
             files[f"{name}.kinds.json"] = {"dck_MultiplyByPi": result("dck_mulPiConst"),
@@ -74,7 +76,7 @@ def complete_set():
 
 
 def run_check(files):
-    with tempfile.TemporaryDirectory() as folder:
+    with checks.scratch() as folder:
         for file_name, content in files.items():
             (pathlib.Path(folder) / file_name).write_text(json.dumps(content, indent=1))
         done = subprocess.run([sys.executable, str(SCRIPT), "--runs", folder, "--with-kinds"] + WITH_KINDS

@@ -11,6 +11,9 @@ import pathlib
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -28,16 +31,14 @@ def main():
         sums = subprocess.run([args.locate, "sums", args.profile], stdout=saved, stderr=subprocess.PIPE,
                               stdin=subprocess.DEVNULL, timeout=3600)
     if sums.returncode != 0:
-        print(f"sums {args.profile}: status {sums.returncode}: {sums.stderr.decode(errors='replace')}")
-        return 1
+        return checks.finish([f"sums {args.profile}: status {sums.returncode}: {sums.stderr.decode(errors='replace')}"])
     compare = subprocess.run([args.compare, "--reference", "--reference-file", args.reference, str(out)],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                              text=True, timeout=300)
     print(compare.stdout)
     verdict = f"Verdict: agree. All {args.kinds} compared kinds agree."
     if compare.returncode != 0 or verdict not in compare.stdout.splitlines():
-        print(f"velmora-compare: status {compare.returncode}, not 0 with \"{verdict}\"")
-        return 1
+        return checks.finish([f"velmora-compare: status {compare.returncode}, not 0 with \"{verdict}\""])
     return 0
 
 

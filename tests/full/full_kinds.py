@@ -11,6 +11,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import reference  # noqa: E402
 import velmora_output  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 
 def main():
@@ -47,9 +49,7 @@ def main():
     (out / f"{args.name}.kinds.json").write_text(json.dumps(results, indent=1))
     for name, result in results.items():
         print(f"{name:26} {result.get('checksum', 'unknown kind')}")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

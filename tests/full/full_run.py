@@ -13,6 +13,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import reference  # noqa: E402
 import velmora_output  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 NO_FORMULA_ON_X86_64 = {"dck_sse_one_div_sqrt", "dck_sse_rsqrtps"}
 
@@ -73,9 +75,7 @@ def main():
     for name, result in run["checks"].items():
         shown = "unknown kind" if result.get("unknown") else f"{result['checksum']}  {result['seconds']} s (pure {result['pure']}) {result['rate']} GFLOPS"
         print(f"{name:26} {shown}")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import reference  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 REFERENCE_PAGE = "docs/agreement.md"
 LINK = re.compile(r"\]\(([^)\s]+)\)")
@@ -105,11 +107,7 @@ def check_links(root):
     for page in pages[1:]:
         if (root / page).resolve() not in linked_from_readme:
             failures.append(f"README.md does not link {page}")
-    for failure in failures:
-        print("FAILED:", failure)
-    if not failures:
-        print(f"{count} links of {len(pages)} pages lead to files and headings of the tree")
-    return 1 if failures else 0
+    return checks.finish(failures, f"{count} links of {len(pages)} pages lead to files and headings of the tree")
 
 
 def main():

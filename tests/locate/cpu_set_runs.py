@@ -4,8 +4,12 @@
 processors it was given, for one, two neighbouring and two apart."""
 
 import os
+import pathlib
 import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 
 def help_default(command, cpus):
@@ -31,9 +35,7 @@ def main():
         print(f"CPUs {cpus}: {got}")
         if got != expected:
             failures.append(f"CPUs {cpus}: {got!r}, not {expected!r}")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

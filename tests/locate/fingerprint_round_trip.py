@@ -24,19 +24,21 @@ reference_one_div_sqrt_count), every one of them by one ulp.
 
 import argparse
 import os
+import pathlib
 import re
 import resource
 import shlex
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 KIND = "dck_one_div_sqrt"
 A, B = "2.6.4-x86-64", "3.2.2-x86-64"
 
 
 def run(args, cwd, status=0):
-    done = subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, timeout=1700)
+    done = checks.run(args, cwd=cwd, timeout=1700)
     if done.returncode != status or done.stderr:
         raise AssertionError(f"{shlex.join(args)}: status {done.returncode}, stderr {done.stderr!r}")
     return done.stdout.decode()
@@ -88,7 +90,7 @@ def main():
     locate = os.path.abspath(args.locate)
     many = str(max(2, os.cpu_count() or 2))
     failures = []
-    with tempfile.TemporaryDirectory() as work:
+    with checks.scratch() as work:
         run([locate, "fingerprint", A, "--kinds", KIND, "-o", "A.txt", "-j", many], work)
         run([locate, "fingerprint", B, "--kinds", KIND, "-o", "B.txt", "-j", many], work)
 
@@ -137,9 +139,7 @@ def main():
     print(f"{args.count} inputs differ, as the reference generator counts; " if not failures else "",
           f"{len(named)} differing slices as diff counts them; batch {first_slice}:{batch}: {len(listed)} inputs "
           f"as diff lists them; CPU time {usage.ru_utime + usage.ru_stime:.0f} s (user+sys)", sep="")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

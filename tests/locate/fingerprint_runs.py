@@ -20,9 +20,12 @@ the file.
 
 import array
 import hashlib
+import pathlib
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 FIRST, LAST, COUNT, LAST_COUNT = 1, 144, 1 << 23, 0x742400
 
@@ -100,13 +103,12 @@ def main():
             return 1
         print(f"{args[1]}: the root and all {len(lines)} slices as computed here")
         return 0
+    command = checks.after_dashes(args[2:])
     if len(args) < 4 or args[0] != "--expected" or args[2] != "--":
         print(__doc__)
         return 2
     root, expected = read_expected(args[1])
-    command = args[3:]
-    done = subprocess.run(command + ["fingerprint", "--kinds", "dck_trunc", "-j", "4"], stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=600)
+    done = checks.run(command + ["fingerprint", "--kinds", "dck_trunc", "-j", "4"], timeout=600)
     text = done.stdout.decode()
     failures = []
     if done.returncode != 0 or done.stderr:
@@ -124,11 +126,7 @@ def main():
     os_line = lines[4] if len(lines) > 4 else ""
     if not re.fullmatch(r"os: (Linux \S+ \S+|Windows \d+\.\d+ build \d+( \(Wine \S+\))?)", os_line):
         failures.append(f"os line {os_line!r}")
-    for failure in failures:
-        print("FAILED:", failure)
-    if not failures:
-        print(f"dck_trunc: the root {root} and all 144 slices as computed from the definition")
-    return 1 if failures else 0
+    return checks.finish(failures, f"dck_trunc: the root {root} and all 144 slices as computed from the definition")
 
 
 if __name__ == "__main__":

@@ -13,51 +13,38 @@ computes from the kind's definition. Seconds of CPU.
 
     json_documents.py -- [EMULATOR...] PROGRAM"""
 
-import hashlib
 import json
 import math
 import os
-import struct
-import subprocess
+import pathlib
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fingerprint_runs  # noqa: E402  (dck_trunc's results from its definition)
 
 SLICE = "dck_one_div_sqrt:0:1"
 BATCH = SLICE + ":0"  # inputs 0x00800000 to 0x008007FF
-failures = []
-
-
-def expect(what, ok):
-    if not ok:
-        failures.append(what)
-
-
-def single(x):
-    return struct.unpack("<f", struct.pack("<f", x))[0]
-
-
-def bits(x):
-    return struct.unpack("<I", struct.pack("<f", x))[0]
+failures = checks.Failures()
+expect = failures.expect
 
 
 def batch_differences():
     """(input, A 2.6.4, B 3.2.2) of every input of BATCH whose results differ."""
     rows = []
     for word in range(0x00800000, 0x00800800):
-        x = struct.unpack("<f", struct.pack("<I", word))[0]
-        a = bits(1.0 / math.sqrt(x))
-        b = bits(1.0 / single(math.sqrt(x)))
+        x = checks.single_from_bits(word)
+        a = checks.single_bits(1.0 / math.sqrt(x))
+        b = checks.single_bits(1.0 / checks.single(math.sqrt(x)))
         if a != b:
             rows.append((word, a, b))
     return rows
 
 
 def run(command, *args, cwd=None):
-    done = subprocess.run(command + [os.fsdecode(a) if isinstance(a, bytes) else a for a in args],
-                          stdin=subprocess.DEVNULL, capture_output=True, timeout=120, cwd=cwd)
+    done = checks.run(command + [os.fsdecode(a) if isinstance(a, bytes) else a for a in args], timeout=120, cwd=cwd)
     return done.returncode, done.stdout, done.stderr.decode(errors="replace")
 
 
@@ -70,15 +57,6 @@ def document(what, status, out, err, want_status):
         return None
 
 
-def md5(data):
-    return hashlib.md5(data).hexdigest().upper()
-
-
-def sealed(lines):
-    text = "".join(line + "\n" for line in lines)
-    return (text + "end " + md5(text.encode()) + "\n").encode()
-
-
 def crafted_fingerprint(processor, differing):
     """A fingerprint of dck_mulPiConst (exponents 3 to 252, both signs, in
     walk order an exponent's sign 0 before its sign 1) whose slice digests
@@ -88,18 +66,11 @@ def crafted_fingerprint(processor, differing):
     for e in range(3, 253):
         for s in (0, 1):
             name = f"dck_mulPiConst:{s}:{e}"
-            digest = md5((name + ("other" if (s, e) in differing else "")).encode())
+            digest = checks.md5_hex((name + ("other" if (s, e) in differing else "")).encode())
             slices.append(f"slice {name} {digest}")
             raw += bytes.fromhex(digest)
-    return sealed(["velmora-fingerprint 1",
-                   "build: velmora-locate, built using GCC 12.2.0 for Linux x86_64; this build's profile is 3.2.2-x86-64",
-                   "profile: 3.2.2-x86-64",
-                   "processor: " + processor,
-                   "os: Linux",
-                   "date: 2026-01-01 00:00:00 UTC",
-                   "command: velmora-locate fingerprint",
-                   "level: slices",
-                   f"kind dck_mulPiConst sse2-mul-pi-double {len(slices)} slices root {md5(raw)}"] + slices)
+    kind = f"kind dck_mulPiConst sse2-mul-pi-double {len(slices)} slices root {checks.md5_hex(raw)}"
+    return checks.sealed(checks.fingerprint_head(processor) + [kind] + slices).encode()
 
 
 def check_routes(locate):
@@ -145,9 +116,11 @@ def check_fingerprint(locate, folder):
     if not doc:
         return
     words = fingerprint_runs.trunc_words(127, 1 << 23).tobytes()
-    want = [{"batch": f"{trunc}:{b}", "digest": md5(words[b * 8192:(b + 1) * 8192])} for b in range(4096)]
+    want = [{"batch": f"{trunc}:{b}", "digest": checks.md5_hex(words[b * 8192:(b + 1) * 8192])}
+            for b in range(4096)]
     expect(f"fingerprint --json: batches {doc['batches'][:1]}...", doc["batches"] == want)
-    expect(f"fingerprint --json: slice {doc['slice']}", doc["slice"] == {"slice": trunc, "digest": md5(words)})
+    expect(f"fingerprint --json: slice {doc['slice']}",
+           doc["slice"] == {"slice": trunc, "digest": checks.md5_hex(words)})
     expect(f"fingerprint --json: level {doc['level']}, format {doc['format']} {doc['version']}",
            (doc["level"], doc["format"], doc["version"], doc["route"]) == ("batches", "velmora-fingerprint", 1, route))
     expect(f"fingerprint --json: header {doc}",
@@ -156,14 +129,14 @@ def check_fingerprint(locate, folder):
 
 
 def main():
-    if sys.argv[1:2] != ["--"]:
+    locate = checks.after_dashes(sys.argv[1:])
+    if locate is None:
         print(__doc__)
         return 2
-    locate = sys.argv[2:]
     known = batch_differences()
     pair = ["dck_one_div_sqrt@2.6.4-x86-64", "dck_one_div_sqrt@3.2.2-x86-64"]
 
-    with tempfile.TemporaryDirectory() as folder:
+    with checks.scratch() as folder:
         # diff of one batch, as JSON and as --tsv -, against the loop.
         doc = document("diff --batch --json", *run(locate, "diff", *pair, "--batch", BATCH, "--json", "--limit", "5"), 1)
         if doc:
@@ -260,9 +233,7 @@ def main():
         check_routes(locate)
         check_fingerprint(locate, folder)
 
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

@@ -15,13 +15,14 @@ user id that runs nothing else."""
 
 import math
 import os
+import pathlib
 import resource
-import struct
 import subprocess
 import sys
-import tempfile
 
-SKIP = 77
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 # A user id with no other process: the child is then its only one, and a
 # limit of 1 lets no thread start.
 LONE_UID = 61773
@@ -45,8 +46,7 @@ def as_limited(nproc=None, address_space=None):
 
 
 def run(command, prepare=None, cwd="/"):
-    done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=300,
-                          preexec_fn=prepare, cwd=cwd)
+    done = checks.run(command, timeout=300, preexec_fn=prepare, cwd=cwd)
     return done.returncode, done.stdout, done.stderr.decode(errors="replace")
 
 
@@ -84,26 +84,18 @@ SLICE_DIFFERING = 2907055
 ADDRESS_SPACE = 192 << 20
 
 
-def single(x):
-    return struct.unpack("<f", struct.pack("<f", x))[0]
-
-
-def bits(x):
-    return struct.unpack("<I", struct.pack("<f", x))[0]
-
-
 def odsqrt_sides(input_bits):
     """A through double, B in singles; both steps of each correctly rounded,
     so Python's doubles give them (a double root or quotient of singles,
     rounded once more to a single, is the correctly rounded single)."""
-    x = struct.unpack("<f", struct.pack("<I", input_bits))[0]
-    a = single(1.0 / math.sqrt(x))
-    b = single(1.0 / single(math.sqrt(x)))
-    return bits(a), bits(b)
+    x = checks.single_from_bits(input_bits)
+    a = checks.single(1.0 / math.sqrt(x))
+    b = checks.single(1.0 / checks.single(math.sqrt(x)))
+    return checks.single_bits(a), checks.single_bits(b)
 
 
 def memory(program, failures):
-    with tempfile.TemporaryDirectory() as folder:
+    with checks.scratch() as folder:
         listed = os.path.join(folder, "listed.txt")
         tsv = os.path.join(folder, "all.tsv")
         with open(listed, "wb") as out:
@@ -154,7 +146,7 @@ def main():
         print(__doc__)
         return 2
     part, program = sys.argv[1], os.path.abspath(sys.argv[2])
-    failures = []
+    failures = checks.Failures()
     if part == "threads":
         try:
             lone = can_become_lone_user()
@@ -166,9 +158,7 @@ def main():
         threads(program, failures)
     else:
         memory(program, failures)
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

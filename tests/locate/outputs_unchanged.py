@@ -14,11 +14,13 @@ built in, and a fingerprint file's last line (a digest of its header too).
     outputs_unchanged.py [--write] -- LOCATE COMPARE"""
 
 import os
+import pathlib
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXPECTED = os.path.join(HERE, "outputs_unchanged")
@@ -122,18 +124,17 @@ def masked(data):
 
 
 def run(programs, program, args, cwd):
-    done = subprocess.run(programs[program] + args, cwd=cwd, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
+    done = checks.run(programs[program] + args, cwd=cwd, timeout=300)
     return (b"status: %d\n--- standard output\n" % done.returncode + masked(done.stdout)
             + b"\n--- standard error\n" + masked(done.stderr))
 
 
 def main(argv):
     write = "--write" in argv
-    rest = argv[argv.index("--") + 1:]
+    rest = checks.after_dashes(argv)
     programs = {"locate": [os.path.abspath(rest[0])], "compare": [os.path.abspath(rest[1])]}
     failures = []
-    with tempfile.TemporaryDirectory() as folder:
+    with checks.scratch() as folder:
         for name in os.listdir(COMPARE_FIXTURES):
             shutil.copy(os.path.join(COMPARE_FIXTURES, name), folder)
         for program, args in SETUP:
@@ -163,9 +164,7 @@ def main(argv):
                     name, program, " ".join(args), at + 1,
                     want_lines[at] if at < len(want_lines) else b"<end>",
                     got_lines[at] if at < len(got_lines) else b"<end>"))
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

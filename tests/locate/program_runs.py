@@ -7,16 +7,19 @@ before it (Wine), so this shows that the Windows build runs at all.
     program_runs.py --built-for "Win64 x86_64" --package "1.0.0 (velmora-3.2.2-x86-64)" [--one-slice] -- [EMULATOR...] PROGRAM"""
 
 import json
+import pathlib
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 # dck_sqrt walks exponents 1 to 254, sign +, all 2^23 mantissas each.
 SQRT_VALUES = 254 * 2**23
 
 
 def run(command, *args):
-    done = subprocess.run(command + list(args), stdin=subprocess.DEVNULL, capture_output=True, timeout=500)
+    done = checks.run(command + list(args), timeout=500)
     return done.returncode, done.stdout.decode(), done.stderr.decode()
 
 
@@ -27,12 +30,9 @@ def main():
     built_for = sys.argv[2]
     package = sys.argv[4]
     one_slice = sys.argv[5] == "--one-slice"
-    command = sys.argv[7 if one_slice else 6:]
-    failures = []
-
-    def expect(what, ok):
-        if not ok:
-            failures.append(what)
+    command = checks.after_dashes(sys.argv[5:])
+    failures = checks.Failures()
+    expect = failures.expect
 
     status, out, err = run(command, "routes")
     expect(f"routes: status {status}, stderr {err!r}", status == 0 and err == "")
@@ -110,9 +110,7 @@ def main():
     expect(f"--version: {out!r}",
            re.fullmatch(r"velmora-locate " + re.escape(package) + r", built using \d+\.\d+\.\d+ for " + re.escape(built_for) + r"\r?\n", out))
 
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

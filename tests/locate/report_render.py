@@ -23,13 +23,16 @@ step, without the checks (the screenshot of docs/machines.md)."""
 import argparse
 import hashlib
 import os
+import pathlib
 import re
 import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 CELLS_ACROSS = 250  # dck_mulPiConst's exponents 3 to 252
 MACHINES = (("one", {}), ("two", {(1, 50): "x", (0, 200): "y"}), ("three", {(0, 200): "y"}))
@@ -41,11 +44,7 @@ WIDTHS = (800, 1400)
 
 
 def fingerprint(machine, differing, profile="3.2.2-x86-64"):
-    lines = ["velmora-fingerprint 1",
-             "build: velmora-locate, built using GCC 12.2.0 for Linux x86_64; this build's profile is 3.2.2-x86-64",
-             f"profile: {profile}",
-             f"processor: GenuineIntel, machine {machine}, family 6, model 158, stepping 10",
-             "os: Linux", "date: 2026-01-01 00:00:00 UTC", "command: velmora-locate fingerprint", "level: slices"]
+    lines = checks.fingerprint_head(f"GenuineIntel, machine {machine}, family 6, model 158, stepping 10", profile)
     # The routes are 3.2.2-x86-64's, as `velmora-locate routes` lists them.
     for kind, route, exponents, signs in (("dck_mulPiConst", "sse2-mul-pi-double", range(3, 253), (0, 1)),
                                           ("dck_sqrt", "sse-sqrt", range(1, 255), (0,))):
@@ -58,8 +57,7 @@ def fingerprint(machine, differing, profile="3.2.2-x86-64"):
         root = hashlib.md5(b"".join(d for _, d in digests)).hexdigest().upper()
         lines.append(f"kind {kind} {route} {len(digests)} slices root {root}")
         lines += [f"slice {name} {d.hex().upper()}" for name, d in digests]
-    text = "".join(line + "\n" for line in lines)
-    return text + "end " + hashlib.md5(text.encode()).hexdigest().upper() + "\n"
+    return checks.sealed(lines)
 
 
 def decode_png(data):
@@ -213,20 +211,18 @@ def main():
         parser.error("--files needs --keep")
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if chromium is None:
-        print("FAILED: no chromium on PATH (scripts/install-deps.sh installs Debian's)")
-        return 1
+        return checks.finish(["no chromium on PATH (scripts/install-deps.sh installs Debian's)"])
     failures = []
-    with tempfile.TemporaryDirectory() as work:
+    with checks.scratch() as work:
         paths = list(args.files or [])
         for machine, differing in () if args.files else MACHINES:
             paths.append(os.path.join(work, f"{machine}.txt"))
             with open(paths[-1], "w", newline="\n") as f:
                 f.write(fingerprint(machine, differing))
         page = os.path.join(work, "report.html")
-        done = subprocess.run([args.locate, "report"] + paths + ["-o", page], capture_output=True, timeout=60)
+        done = checks.run([args.locate, "report"] + paths + ["-o", page], timeout=60, stdin=None)
         if done.returncode != 0 or done.stderr or done.stdout:
-            print(f"FAILED: report: status {done.returncode}, {done.stdout!r} {done.stderr!r}")
-            return 1
+            return checks.finish([f"report: status {done.returncode}, {done.stdout!r} {done.stderr!r}"])
         try:
             if args.files:
                 png = screenshot(chromium, work, page, args.width, args.height)
@@ -248,14 +244,9 @@ def main():
                     with open(args.keep, "wb") as f:
                         f.write(png)
         except RuntimeError as error:
-            print("FAILED:", error)
-            return 1
-    for failure in failures:
-        print("FAILED:", failure)
-    if not failures:
-        print(f"at {' and '.join(map(str, WIDTHS))} pixels: the map fits, its cells read back, "
-              "and the group table puts the files into their groups")
-    return 1 if failures else 0
+            return checks.finish([error])
+    return checks.finish(failures, f"at {' and '.join(map(str, WIDTHS))} pixels: the map fits, its cells read "
+                         "back, and the group table puts the files into their groups")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -51,11 +54,7 @@ def main():
             if built:
                 failures.append(f"test or benchmark programs were built: {built}")
     shutil.rmtree(tree, ignore_errors=True)
-    for failure in failures:
-        print("FAILED:", failure)
-    if not failures:
-        print("the program built with only CMake and the compiler")
-    return 1 if failures else 0
+    return checks.finish(failures, "the program built with only CMake and the compiler")
 
 
 if __name__ == "__main__":

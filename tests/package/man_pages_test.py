@@ -12,7 +12,9 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 TOOLS = ("velmora-compare", "velmora-locate")
 
@@ -46,7 +48,7 @@ def groff_warnings(path):
 
 
 def check_kept_pages(emulator, writer, kept, failures):
-    with tempfile.TemporaryDirectory() as scratch:
+    with checks.scratch() as scratch:
         subprocess.run([*emulator, writer, scratch], check=True)
         for program in TOOLS:
             written = (pathlib.Path(scratch) / f"{program}.1").read_bytes()
@@ -76,7 +78,7 @@ def check_built_pages(man, version, failures):
 
 
 def check_text_page(cmake, generator, fixture, failures):
-    with tempfile.TemporaryDirectory() as scratch:
+    with checks.scratch() as scratch:
         out = pathlib.Path(scratch) / "tool.1"
         subprocess.run([cmake, "-DPROGRAM=tool", "-DSUMMARY=a tool; with -x", "-DVERSION=9.9", "-DPACKAGE=p",
                         f"-DSOURCE={fixture}", f"-DOUTPUT={out}", "-P", generator], check=True)
@@ -108,9 +110,7 @@ def main():
     check_kept_pages(args.writer[:-1], args.writer[-1], pathlib.Path(args.kept), failures)
     check_built_pages(pathlib.Path(args.man), args.version, failures)
     check_text_page(args.cmake, args.generator, args.fixture, failures)
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

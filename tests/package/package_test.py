@@ -29,8 +29,10 @@ import signal
 import subprocess
 import sys
 import tarfile
-import tempfile
 import zipfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 
 def build_package(cmake, tree):
@@ -174,7 +176,7 @@ def case_deb(args, failures):
     tree = pathlib.Path(args.tree)
     build_package(args.cmake, tree)
     deb = only(tree.glob(f"{args.name}_*.deb"), f"{args.name} .deb")
-    with tempfile.TemporaryDirectory() as scratch:
+    with checks.scratch() as scratch:
         root = pathlib.Path(scratch) / "root"
         subprocess.run(["dpkg-deb", "-x", str(deb), str(root)], check=True)
         prefix = root / "opt" / args.name
@@ -215,7 +217,7 @@ def case_tar(args, failures):
 
 
 def case_install(args, failures):
-    with tempfile.TemporaryDirectory() as scratch:
+    with checks.scratch() as scratch:
         done = subprocess.run([args.cmake, "--install", args.tree, "--prefix", scratch],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if done.returncode != 0:
@@ -249,7 +251,7 @@ def case_arm64(args, failures):
         failures.append(f"arm64 deb: Architecture {architecture!r}")
     version = subprocess.run(["dpkg-deb", "-f", str(deb), "Version"], stdout=subprocess.PIPE, text=True,
                              check=True).stdout.strip()
-    with tempfile.TemporaryDirectory() as scratch:
+    with checks.scratch() as scratch:
         root = pathlib.Path(scratch) / "root"
         subprocess.run(["dpkg-deb", "-x", str(deb), str(root)], check=True)
         prefix = root / "opt" / name
@@ -315,9 +317,7 @@ def main():
     case_zip(args, failures)
     if args.arm64_tree:
         case_arm64(args, failures)
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

@@ -14,14 +14,16 @@ Exit status 77 (skipped) only when even that is impossible."""
 
 import argparse
 import os
+import pathlib
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 
-SKIPPED = 77
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 # Wine may have to build its prefix first, which takes a while on a slow
 # machine; the calibration itself takes a little over two seconds.
 READ_SECONDS = 240
@@ -102,19 +104,16 @@ def main():
     args = parser.parse_args()
     separator = args.separator.encode()
 
-    scratch = tempfile.mkdtemp(prefix="velmora-locale-")
-    try:
+    with checks.scratch(prefix="velmora-locale-") as scratch:
         extra = locale_environment(args.locale, scratch)
         if extra is None:
             print(f"locale {args.locale} is not available and cannot be built here")
-            return SKIPPED
+            return checks.SKIP
         env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
         env.update(extra)
         env["LC_ALL"] = args.locale
         env["LANG"] = args.locale
         lines = read_first_lines(args.command, env)
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
 
     for line in lines:
         print(line.decode(errors="replace").rstrip("\r\n"))
@@ -142,9 +141,7 @@ def main():
         if not line.endswith(b"\r\n") or b"\r" in line[:-2] or b"\n" in line[:-1]:
             failures.append(f"line {number} {line!r} does not end in exactly one CR LF")
 
-    for failure in failures:
-        print("FAIL:", failure)
-    return 1 if failures else 0
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":

@@ -4,9 +4,13 @@ C++ runtime, libgcc and the thread library are linked in statically, since a
 user's machine does not have MinGW's DLLs."""
 
 import argparse
+import pathlib
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 # DLLs every Windows installation has (msvcrt.dll is the system's C runtime).
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "winmm.dll", "user32.dll", "advapi32.dll", "ntdll.dll"}
@@ -22,12 +26,8 @@ def main():
     print("imports:", ", ".join(names))
     foreign = [name for name in names if name.lower() not in SYSTEM_DLLS]
     if not names:
-        print("FAIL: no import table found")
-        return 1
-    if foreign:
-        print("FAIL: not part of Windows:", ", ".join(foreign))
-        return 1
-    return 0
+        return checks.finish(["no import table found"])
+    return checks.finish([f"not part of Windows: {', '.join(foreign)}"] if foreign else [])
 
 
 if __name__ == "__main__":
