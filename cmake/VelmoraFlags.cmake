@@ -8,6 +8,7 @@
 # (and explicit inline assembly) ever touches the x87 unit.
 
 add_library(velmora_flags INTERFACE)
+add_library(velmora::flags ALIAS velmora_flags)
 target_compile_options(velmora_flags INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math)
 

@@ -63,7 +63,7 @@ function(velmora_profile_program name release)
   target_link_libraries(${target} PRIVATE ${P_LIBS})
   if(NOT release STREQUAL VELMORA_PROFILE)
     velmora_profile_tag(tag ${release})
-    target_link_libraries(${target} PRIVATE velmora_identity_${tag})
+    target_link_libraries(${target} PRIVATE velmora::identity_${tag})
     # The tools look for the reference checksums beside themselves too: one
     # folder deeper than the tree's own programs, the source tree's copy is
     # out of their reach.
