@@ -14,6 +14,19 @@ if ((${#missing[@]})); then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-cmake --preset x64-322 >/dev/null
-cmake --build --preset x64-322 --target velmora velmora-compare velmora-locate >/dev/null
+# The configure and build say nothing when they work; when one fails, its
+# whole log (both outputs: the compiler's errors are on standard error, the
+# lines that lead to them on standard output) is what the user needs.
+log=$(mktemp)
+quietly() {
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "run.sh: failed: $*" >&2
+    rm -f "$log"
+    exit 1
+  fi
+}
+quietly cmake --preset x64-322
+quietly cmake --build --preset x64-322 --target velmora velmora-compare velmora-locate
+rm -f "$log"
 exec build/x64-322/velmora
