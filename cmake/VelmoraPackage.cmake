@@ -5,7 +5,8 @@
 # the tools find from their own executable as ../share/velmora/),
 # DIR/share/doc/velmora/ (the README, the manual's pages in docs/ and the
 # picture one of them shows) and, on Linux, DIR/share/man/man1/ (a page per
-# program).
+# program): GNUInstallDirs' folders, which cmake/VelmoraInstallDirs.cmake
+# holds to that layout.
 #
 # `cmake --build --preset <preset> --target package` makes, in the tree, a
 # .tar.gz and a .deb (Linux) or a .zip (Windows). Every package is named for
@@ -13,12 +14,13 @@
 # /opt/<that name>/, so the four profiles install side by side; it adds the
 # names on PATH (below).
 
-install(TARGETS velmora velmora-compare velmora-locate RUNTIME DESTINATION bin)
-install(FILES ${PROJECT_SOURCE_DIR}/reference/checksums.tsv DESTINATION share/velmora)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/velmora)
+install(TARGETS velmora velmora-compare velmora-locate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/reference/checksums.tsv DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora)
+# CMAKE_INSTALL_DOCDIR is share/doc/<project name>: velmora.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The pages the README links and the picture they show, where the relative
 # links find them. Read at install time, so a new page needs no reconfigure.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/doc/velmora/docs
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
   FILES_MATCHING PATTERN "*.md" PATTERN "report.png")
 
 # A man page per program, made while building: velmora-compare's and
@@ -47,7 +49,7 @@ foreach(entry IN LISTS VELMORA_MAN_PAGES)
 endforeach()
 add_custom_target(velmora_man_pages ALL DEPENDS ${_man_outputs})
 if(NOT WIN32)
-  install(FILES ${_man_outputs} DESTINATION share/man/man1)
+  install(FILES ${_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_PACKAGE_NAME ${VELMORA_PACKAGE_NAME})
@@ -70,6 +72,8 @@ set(CPACK_PACKAGE_FILE_NAME "${VELMORA_PACKAGE_NAME}-${CPACK_SYSTEM_NAME}")
 # absolute prefix (set per generator in VelmoraPackageOptions.cmake).
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/VelmoraPackageOptions.cmake)
 set(CPACK_VELMORA_DEB_PREFIX "/opt/${VELMORA_PACKAGE_NAME}")
+set(CPACK_VELMORA_BINDIR "${CMAKE_INSTALL_BINDIR}")
+set(CPACK_VELMORA_MANDIR "${CMAKE_INSTALL_MANDIR}")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

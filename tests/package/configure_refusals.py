@@ -5,13 +5,19 @@ compiler error deep in the build: a 32-bit Linux build with no i686 cross
 compiler to be found, or with a g++ that has no 32-bit libraries (a stand-in
 that fails on -m32 the way a plain x86-64 g++ does), and the Windows
 toolchains with no MinGW-w64 to be found, and the aarch64 one with no aarch64
-cross compiler."""
+cross compiler.
+
+Install folders where the tools would not find their reference checksums
+(they look in ../share/velmora/ beside their own folder) stop there too,
+with a line naming the setting; the folders they leave free configure."""
 
 import argparse
 import pathlib
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 NO_32BIT_GXX = """#!/bin/sh
 for a; do
@@ -24,6 +30,29 @@ exec g++ "$@"
 """
 
 NOTHING_FOUND = ["-DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF", "-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF"]
+# The program alone: what is refused or not is decided before the tests.
+PROGRAM_ONLY = ["-DVELMORA_BUILD_TESTS=OFF", "-DVELMORA_BUILD_BENCH=OFF"]
+# name | install folders | refused
+INSTALL_FOLDERS = [
+    ("another data folder", ["-DCMAKE_INSTALL_DATADIR=data"], True),
+    ("programs two levels down", ["-DCMAKE_INSTALL_BINDIR=bin/velmora"], True),
+    ("another data root", ["-DCMAKE_INSTALL_DATAROOTDIR=files"], True),
+    ("another programs' folder and documents' folder",
+     ["-DCMAKE_INSTALL_BINDIR=programs", "-DCMAKE_INSTALL_DOCDIR=share/doc/v", "-DCMAKE_INSTALL_MANDIR=man"], False),
+]
+
+
+def install_folder_cases(cmake, source, scratch, failures):
+    for n, (name, extra, refused) in enumerate(INSTALL_FOLDERS):
+        tree = pathlib.Path(scratch) / f"folders{n}"
+        done = subprocess.run([cmake, "-S", str(source), "-B", str(tree)] + PROGRAM_ONLY + extra,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+        said = [line for line in done.stdout.splitlines() if "look for their checksums in ../share/velmora/" in line]
+        print(f"{name}: status {done.returncode}: {said}")
+        if refused and (done.returncode == 0 or len(said) != 1):
+            failures.append(f"{name}: not refused in one line:\n{done.stdout[-2000:]}")
+        elif not refused and done.returncode != 0:
+            failures.append(f"{name}: refused:\n{done.stdout[-2000:]}")
 
 
 def main():
@@ -33,7 +62,7 @@ def main():
     args = parser.parse_args()
     source = pathlib.Path(args.source)
     failures = []
-    with tempfile.TemporaryDirectory() as scratch:
+    with checks.scratch() as scratch:
         gxx = pathlib.Path(scratch) / "g++"
         gxx.write_text(NO_32BIT_GXX)
         gxx.chmod(0o755)
@@ -64,9 +93,8 @@ def main():
                 failures.append(f"{name}: no one line naming {packages}:\n{done.stdout[-2000:]}")
             elif "Check for working CXX compiler" in done.stdout:
                 failures.append(f"{name}: CMake probed the compiler before the check:\n{done.stdout[-2000:]}")
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
+        install_folder_cases(args.cmake, source, scratch, failures)
+    return checks.finish(failures)
 
 
 if __name__ == "__main__":
