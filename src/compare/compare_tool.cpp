@@ -19,6 +19,7 @@
 #include "formats/reference_file.h"
 #include "formats/reference_location.h"
 #include "formats/run_output.h"
+#include "formats/text_lines.h"
 #include "platform/platform.h"
 #include "profile/build_identity.h"
 #include "text/shown_text.h"
@@ -239,6 +240,7 @@ int Run(const std::vector<std::string>& args, ToolStreams streams, const std::st
                                   ? path
                                   : ShownPath(path, std::filesystem::current_path(noDirectory).string());
     columns.push_back(ColumnOfReference(shown, table, *profile));
+    columns.back().crlfLineEnds = HasCrLfLineEnds(text);
   }
 
   std::optional<ReferenceTable> pinned;

@@ -37,6 +37,10 @@ struct Column {
   // the reference column.
   std::string buildLine;
   std::string noticeLine;
+  // The text report says " (CR LF line ends)" after the source: set for a
+  // reference file that came back so from a Windows editor (the tools ship
+  // it with LF ends). velmora's own outputs are CR LF by birth: no note.
+  bool crlfLineEnds = false;
 };
 
 Column ColumnOfRun(std::string marker, std::string source, const RunOutput& run);

@@ -166,7 +166,8 @@ std::string RenderReport(const std::vector<Column>& columns, const Comparison& c
   std::string out;
   // The file names and the outputs' own lines are text from outside.
   for (const Column& column : columns)
-    out += column.marker + " " + ShownText(column.source) + ": " + ShownText(column.label) + "\n";
+    out += column.marker + " " + ShownText(column.source) + (column.crlfLineEnds ? " (CR LF line ends)" : "") + ": " +
+           ShownText(column.label) + "\n";
   out += "\n";
 
   size_t kindWidth = 4;

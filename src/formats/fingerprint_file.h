@@ -87,6 +87,9 @@ using FingerprintBody = std::variant<ProfileFingerprint, SliceBatchDigests, Batc
 struct FingerprintFile {
   FingerprintHeader header;
   size_t levelLine = 0;  // when read
+  // Read with CR LF line ends, which velmora-locate never writes: the file
+  // went through a Windows editor, mail or unix2dos on its way. Not written.
+  bool crlfLineEnds = false;
   FingerprintBody body;
 
   FingerprintLevel level() const { return static_cast<FingerprintLevel>(body.index()); }

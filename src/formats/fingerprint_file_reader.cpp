@@ -10,6 +10,7 @@
 #include "formats/fingerprint_file.h"
 #include "formats/fingerprint_file_lines.h"
 #include "formats/fingerprint_names.h"
+#include "formats/text_lines.h"
 #include "probes/fingerprint_engine.h"
 #include "profile/profile.h"
 #include "text/numbers.h"
@@ -281,8 +282,7 @@ FingerprintFile ReadFingerprintFile(std::string_view text, const std::string& na
   // A file whose LFs became CR LF on its way (mail, a Windows editor) is
   // read as it was written: the end line's checksum is over the LF form, so
   // one changed byte is still refused, and the lines keep their numbers.
-  const size_t firstLf = text.find('\n');
-  if (firstLf == std::string_view::npos || firstLf == 0 || text[firstLf - 1] != '\r') {
+  if (!HasCrLfLineEnds(text)) {
     Reader reader(text, name);
     return reader.Read();
   }
@@ -291,7 +291,9 @@ FingerprintFile ReadFingerprintFile(std::string_view text, const std::string& na
   for (size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
   Reader reader(lf, name);
-  return reader.Read();
+  FingerprintFile file = reader.Read();
+  file.crlfLineEnds = true;
+  return file;
 }
 
 std::string ReadFingerprintFileText(const std::string& path) {

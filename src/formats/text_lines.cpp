@@ -48,4 +48,9 @@ TextLines SplitLines(std::string_view bytes, std::string_view what) {
   return result;
 }
 
+bool HasCrLfLineEnds(std::string_view bytes) {
+  const size_t lf = bytes.find('\n');
+  return lf != std::string_view::npos && lf > 0 && bytes[lf - 1] == '\r';
+}
+
 }  // namespace velmora

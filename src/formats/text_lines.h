@@ -24,4 +24,8 @@ struct TextLines {
 inline constexpr size_t kMaxLineLength = 4096;
 TextLines SplitLines(std::string_view bytes, std::string_view what);
 
+// Whether the first line ends in CR LF: how a file that went through a
+// Windows editor or unix2dos reads, and how velmora's own output is written.
+bool HasCrLfLineEnds(std::string_view bytes);
+
 }  // namespace velmora

@@ -207,8 +207,8 @@ NarrowModel NarrowFiles(const NarrowSide& a, const NarrowSide& b, const NarrowOp
     RefuseAt(b, b.file.levelLine,
              LevelWords(b.file) + ", but " + a.name + " is " + LevelWords(a.file) + ": narrow compares two files of one level");
   NarrowModel model;
-  model.a = {a.name, a.file.header};
-  model.b = {b.name, b.file.header};
+  model.a = {a.name, a.file.header, a.file.crlfLineEnds};
+  model.b = {b.name, b.file.header, b.file.crlfLineEnds};
   model.sameBytes = options.sameBytes;
   switch (a.file.level()) {
     case FingerprintLevel::kSlices: NarrowSlices(a, b, model); break;

@@ -19,6 +19,7 @@ namespace velmora::locate {
 struct NarrowSideInfo {
   std::string name;  // as given on the command line; "(standard input)" for "-"
   FingerprintHeader header;
+  bool crlfLineEnds = false;  // the file came back so (FingerprintFile::crlfLineEnds)
 };
 
 // What each side runs next to narrow `target` down a level, and the narrow

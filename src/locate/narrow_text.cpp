@@ -9,13 +9,15 @@ namespace {
 
 // The header lines and the routes are the other machine's text, the file
 // name the user's: the text shows them escaped (the JSON document has them
-// as they are, JSON-escaped).
+// as they are, JSON-escaped). A file that came back with CR LF ends is read
+// all the same, and said so: it is no longer the bytes that were written,
+// which a user comparing checksums of the files would meet.
 std::string SideLine(char label, const NarrowSideInfo& side) {
   const FingerprintHeader& h = side.header;
   std::string line;
   line += label;
-  line += ": " + ShownText(side.name) + ": profile " + std::string(ProfileName(h.profile)) + ", " +
-          ShownText(h.processor) + ", " + ShownText(h.os) + ", " + ShownText(h.date) + "\n";
+  line += ": " + ShownText(side.name) + (side.crlfLineEnds ? " (CR LF line ends)" : "") + ": profile " +
+          std::string(ProfileName(h.profile)) + ", " + ShownText(h.processor) + ", " + ShownText(h.os) + ", " + ShownText(h.date) + "\n";
   return line;
 }
 

@@ -369,6 +369,20 @@ TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
             std::string::npos)
       << result.out;
 
+  // The same file through a Windows editor: read alike, and said so.
+  const std::string crlf = (std::filesystem::temp_directory_path() / "velmora_compare_crlf_reference.tsv").string();
+  {
+    std::ofstream file(crlf, std::ios::binary);
+    for (char c : ReadFixture("reference.tsv")) file << (c == '\n' ? "\r\n" : std::string(1, c));
+  }
+  const Result edited = RunTool({"--reference", "--reference-file", crlf, "x64_264.txt"});
+  std::filesystem::remove(crlf);
+  EXPECT_EQ(edited.status, result.status) << edited.err;
+  EXPECT_NE(edited.out.find("[ref] " + crlf + " (CR LF line ends): reference checksums of 2.6.4-x86-64\n"),
+            std::string::npos)
+      << edited.out;
+  EXPECT_EQ(edited.out.substr(edited.out.find("\n\n")), result.out.substr(result.out.find("\n\n")));
+
   const Result missing = RunTool({"--reference", "x64_322.txt"}, "", FixturePath("no-such-reference.tsv"));
   EXPECT_EQ(missing.err, "velmora-compare: " + FixturePath("no-such-reference.tsv") +
                              ": cannot open: No such file or directory\n");

@@ -406,6 +406,11 @@ TEST_F(Files, CrLfFilesReadAsTheyWereWritten) {
     const ToolRun run = Narrow(Write("A", c.text), Write("B", WithCrLf(c.text)));
     EXPECT_EQ(run.status, kExitSame) << c.what << "\n" << run.err;
     EXPECT_TRUE(run.out.ends_with(c.last)) << c.what << "\n" << run.out;
+    // Accepted, but no longer the bytes that were written: the side says so,
+    // the LF one does not.
+    EXPECT_TRUE(run.out.starts_with("A: " + (dir_ / "A").string() + ": profile ")) << c.what << "\n" << run.out;
+    EXPECT_NE(run.out.find("\nB: " + (dir_ / "B").string() + " (CR LF line ends): profile "), std::string::npos)
+        << c.what << "\n" << run.out;
   }
 }
 
