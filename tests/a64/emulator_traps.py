@@ -87,7 +87,8 @@ def main():
     failures = []
     host_program(args, failures)
     foreign_libc(args, failures)
-    return checks.finish(failures, "a host program keeps its status through the wrapper; threads start there beside a foreign libc.so.6")
+    return checks.finish(failures, "a host program keeps its status through the wrapper; threads start there "
+                         "beside a foreign libc.so.6")
 
 
 if __name__ == "__main__":
