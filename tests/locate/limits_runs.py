@@ -28,7 +28,6 @@ import velmora_checks as checks  # noqa: E402
 LONE_UID = 61773
 NOBODY_GID = 65534
 
-SKIP = 77
 ODSQRT = ["dck_one_div_sqrt@2.6.4-x86-64", "dck_one_div_sqrt@3.2.2-x86-64"]
 
 
@@ -154,7 +153,7 @@ def main():
             lone = False
         if not lone:
             print("skipped: this root may not become another user, and no limit on threads binds root")
-            return SKIP
+            return checks.SKIP
         threads(program, failures)
     else:
         memory(program, failures)
