@@ -49,6 +49,41 @@ function(velmora_profile_dir out release)
   endif()
 endfunction()
 
+# velmora_launch_path(<out> <target>): the path a user or a test script starts
+# one of the tree's programs by. A native tree's program itself; in a cross
+# tree (Windows under Wine, aarch64 under qemu-user) a launcher that runs it
+# under the tree's emulator, written by velmora_write_launcher: beside the
+# .exe with the suffix dropped on Windows, in launch/ of the tree on
+# aarch64, whose programs have no suffix to drop. A script given this path
+# works in every tree.
+function(velmora_launch_path out target)
+  if(WIN32)
+    set(${out} $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}> PARENT_SCOPE)
+  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${out} ${CMAKE_BINARY_DIR}/launch/${target} PARENT_SCOPE)
+  else()
+    set(${out} $<TARGET_FILE:${target}> PARENT_SCOPE)
+  endif()
+endfunction()
+
+# velmora_write_launcher(<target>): writes the launcher velmora_launch_path
+# names, in a cross tree; nothing in a native one. The three programs get
+# theirs whether or not the tree builds its tests: the README sends a user
+# to build/arm64-322/launch/velmora.
+function(velmora_write_launcher target)
+  if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+  endif()
+  set(launch "")
+  foreach(part IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+    string(APPEND launch "'${part}' ")
+  endforeach()
+  velmora_launch_path(path ${target})
+  file(GENERATE OUTPUT ${path}
+    CONTENT "#!/bin/sh\nexec ${launch}'$<TARGET_FILE:${target}>' \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endfunction()
+
 # velmora_profile_program(<name> <release> SOURCES... LIBS...)
 # Program <name> of <release>, named <name> in its profile's folder. The
 # tree's own profile comes with velmora_profile (its archive holds that
@@ -70,4 +105,5 @@ function(velmora_profile_program name release)
     configure_file(${PROJECT_SOURCE_DIR}/reference/checksums.tsv ${dir}/checksums.tsv COPYONLY)
   endif()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${dir})
+  velmora_write_launcher(${target})
 endfunction()

@@ -169,20 +169,3 @@ function(velmora_neutral_test)
     set_tests_properties(${T_NAME} PROPERTIES ${T_PROPERTIES})
   endif()
 endfunction()
-
-# velmora_launch_path(<out> <target>): the path a test script starts one of
-# the tree's programs by. A native tree's program itself; in a cross tree
-# (Windows under Wine, aarch64 under qemu-user) a launcher that runs it under
-# the tree's emulator, written by tests/platform/CMakeLists.txt: beside the
-# .exe with the suffix dropped on Windows, in launch/ of the tree on
-# aarch64, whose programs have no suffix to drop. A script given this path
-# works in every tree.
-function(velmora_launch_path out target)
-  if(WIN32)
-    set(${out} $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}> PARENT_SCOPE)
-  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(${out} ${CMAKE_BINARY_DIR}/launch/${target} PARENT_SCOPE)
-  else()
-    set(${out} $<TARGET_FILE:${target}> PARENT_SCOPE)
-  endif()
-endfunction()
