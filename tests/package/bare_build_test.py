@@ -4,7 +4,6 @@ tests' and benchmarks' dependencies hidden, configuring says in one line what
 the tests would need, and velmora, velmora-compare and velmora-locate build
 and run."""
 
-import argparse
 import pathlib
 import re
 import shutil
@@ -16,9 +15,7 @@ import velmora_checks as checks  # noqa: E402
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cmake", required=True)
-    parser.add_argument("--source", required=True)
+    parser = checks.cmake_parser()
     parser.add_argument("--scratch", required=True)
     args = parser.parse_args()
     tree = pathlib.Path(args.scratch)
@@ -26,11 +23,9 @@ def main():
     # Unoptimised: what is proved is that nothing of the tests reaches the
     # programs' compile and link lines, not their code (the whole runs prove
     # that), and -O0 builds them in a third of the time.
-    configure = subprocess.run(
-        [args.cmake, "-S", args.source, "-B", str(tree), "-DVELMORA_GOOGLETEST_DIR=/nonexistent",
-         "-DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON",
-         "-DCMAKE_CXX_FLAGS_RELEASE=-O0"],
-        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    configure = checks.configure(args.cmake, args.source, tree, [
+        "-DVELMORA_GOOGLETEST_DIR=/nonexistent", "-DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON",
+        "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON", "-DCMAKE_CXX_FLAGS_RELEASE=-O0"], timeout=None)
     failures = []
     if configure.returncode != 0:
         failures.append(f"configure failed:\n{configure.stdout[-3000:]}")

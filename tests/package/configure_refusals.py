@@ -11,9 +11,7 @@ Install folders where the tools would not find their reference checksums
 (they look in ../share/velmora/ beside their own folder) stop there too,
 with a line naming the setting; the folders they leave free configure."""
 
-import argparse
 import pathlib
-import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
@@ -45,8 +43,7 @@ INSTALL_FOLDERS = [
 def install_folder_cases(cmake, source, scratch, failures):
     for n, (name, extra, refused) in enumerate(INSTALL_FOLDERS):
         tree = pathlib.Path(scratch) / f"folders{n}"
-        done = subprocess.run([cmake, "-S", str(source), "-B", str(tree)] + PROGRAM_ONLY + extra,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+        done = checks.configure(cmake, source, tree, PROGRAM_ONLY + extra)
         said = [line for line in done.stdout.splitlines() if "look for their checksums in ../share/velmora/" in line]
         print(f"{name}: status {done.returncode}: {said}")
         if refused and (done.returncode == 0 or len(said) != 1):
@@ -56,10 +53,7 @@ def install_folder_cases(cmake, source, scratch, failures):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cmake", required=True)
-    parser.add_argument("--source", required=True)
-    args = parser.parse_args()
+    args = checks.cmake_parser().parse_args()
     source = pathlib.Path(args.source)
     failures = []
     with checks.scratch() as scratch:
@@ -83,8 +77,7 @@ def main():
         ]
         for n, (name, extra, packages) in enumerate(cases):
             tree = pathlib.Path(scratch) / f"tree{n}"
-            done = subprocess.run([args.cmake, "-S", str(source), "-B", str(tree)] + extra, stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, text=True, timeout=120)
+            done = checks.configure(args.cmake, source, tree, extra)
             said = [line for line in done.stdout.splitlines() if "Debian package" in line]
             print(f"{name}: status {done.returncode}: {said}")
             if done.returncode == 0:

@@ -6,10 +6,8 @@ and build/win64-322/velmora beside velmora.exe, each a shell script that
 starts the program under the tree's emulator. A toolchain that is not
 installed leaves its case out; none installed skips the test."""
 
-import argparse
 import os
 import pathlib
-import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
@@ -35,20 +33,16 @@ def launcher_faults(tree, where, program):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cmake", required=True)
-    parser.add_argument("--source", required=True)
-    args = parser.parse_args()
+    args = checks.cmake_parser().parse_args()
     source = pathlib.Path(args.source)
     failures = []
     configured = 0
     with checks.scratch() as scratch:
         for name, (toolchain, *extra), where, program in TREES:
             tree = pathlib.Path(scratch) / name
-            done = subprocess.run([args.cmake, "-S", str(source), "-B", str(tree),
-                                   f"--toolchain={source}/cmake/{toolchain}", "-DVELMORA_BUILD_TESTS=OFF",
-                                   "-DVELMORA_BUILD_BENCH=OFF", *extra],
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+            done = checks.configure(args.cmake, source, tree, [f"--toolchain={source}/cmake/{toolchain}",
+                                                                 "-DVELMORA_BUILD_TESTS=OFF",
+                                                                 "-DVELMORA_BUILD_BENCH=OFF", *extra])
             if done.returncode != 0 and "Debian package" in done.stdout:
                 print(f"{name}: left out, its toolchain is not installed")
                 continue

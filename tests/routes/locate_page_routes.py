@@ -9,8 +9,11 @@ line of the program's output, in the same order, so that a route renamed or
 re-described in the route list cannot leave the page showing the old one.
 A section that is missing or pastes nothing fails."""
 
-import subprocess
+import pathlib
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 HEADING = "## routes"
 ELIDED = "..."
@@ -32,12 +35,13 @@ def pasted_lines(page):
 
 
 def main(argv):
+    locate = checks.after_dashes(argv[2:])
     if len(argv) < 4 or argv[2] != "--":
         raise SystemExit("usage: locate_page_routes.py PAGE -- VELMORA-LOCATE...")
     shown = pasted_lines(argv[1])
     if not shown:
         raise SystemExit(f"FAILED: {argv[1]} pastes no routes output")
-    run = subprocess.run(argv[3:] + ["routes"], capture_output=True, text=True, check=False)
+    run = checks.run(locate + ["routes"], stdin=None, text=True)
     if run.returncode != 0:
         raise SystemExit(f"FAILED: velmora-locate routes: status {run.returncode}, {run.stderr!r}")
     output = run.stdout.replace("\r\n", "\n").split("\n")

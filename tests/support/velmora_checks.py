@@ -8,6 +8,7 @@ A script finds this module through the folder beside its own:
     sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 """
 
+import argparse
 import hashlib
 import pathlib
 import struct
@@ -48,6 +49,23 @@ def run(command, timeout=None, input=None, **options):
     if input is None:
         options.setdefault("stdin", subprocess.DEVNULL)
     return subprocess.run(command, input=input, capture_output=True, timeout=timeout, **options)
+
+
+def cmake_parser():
+    """The command line of a script that configures trees of its own: the
+    cmake to run and the source tree (the caller adds what else it takes)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--source", required=True)
+    return parser
+
+
+def configure(cmake, source, tree, options, timeout=120):
+    """`cmake -S source -B tree options...`: its status, and what it said on
+    both outputs as one text (a refusal's line is on standard error, the
+    lines before it on standard output)."""
+    return subprocess.run([str(cmake), "-S", str(source), "-B", str(tree), *options], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, timeout=timeout)
 
 
 def after_dashes(argv):

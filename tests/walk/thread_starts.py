@@ -11,6 +11,9 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 ALLOWED_FOLDERS = ("src/walk/", "src/platform/")
 
 # Threads that are no walk of the range, each for its own reason.
@@ -68,16 +71,10 @@ def main():
     missing = [name for name in ALLOWED_FILES if not (root / name).is_file()]
     if missing:
         # A file that moved would otherwise leave an exception nobody needs.
-        print("FAILED: allowed files that do not exist: " + ", ".join(sorted(missing)))
-        return 1
-    found = thread_starts(root)
-    for name, lines in found:
-        at = ", ".join(str(line) for line in lines)
-        print(f"FAILED: {name} starts threads (line {at}): walk on src/walk's engine instead")
-    if found:
-        return 1
-    print("only src/walk and src/platform start threads")
-    return 0
+        return checks.finish(["allowed files that do not exist: " + ", ".join(sorted(missing))])
+    failures = [f"{name} starts threads (line {', '.join(str(line) for line in lines)}): walk on src/walk's "
+                "engine instead" for name, lines in thread_starts(root)]
+    return checks.finish(failures, "only src/walk and src/platform start threads")
 
 
 if __name__ == "__main__":
