@@ -370,7 +370,7 @@ TEST(CompareTool, ReferenceModeShowsTheReferenceColumn) {
       << result.out;
 
   // The same file through a Windows editor: read alike, and said so.
-  const std::string crlf = (std::filesystem::temp_directory_path() / "velmora_compare_crlf_reference.tsv").string();
+  const std::string crlf = testing_support::ScratchPath("crlf_reference.tsv").string();
   {
     std::ofstream file(crlf, std::ios::binary);
     for (char c : ReadFixture("reference.tsv")) file << (c == '\n' ? "\r\n" : std::string(1, c));
