@@ -108,9 +108,12 @@ TEST_F(NarrowTool, StandardInputIsEitherFile) {
   const ToolRun second = NarrowWithInput({"narrow", pathA_, "-", "--limit", "2"}, b_);
   EXPECT_EQ(second.status, kExitDiffer) << second.err;
   EXPECT_EQ(second.out, named(files.out, pathB_));
+  // In the JSON document a Windows path's backslashes are escaped.
+  std::string escapedA;
+  for (char c : pathA_) escapedA += c == '\\' ? std::string("\\\\") : std::string(1, c);
   const ToolRun first = NarrowWithInput({"narrow", "-", pathB_, "--json"}, a_);
   EXPECT_EQ(first.status, kExitDiffer) << first.err;
-  EXPECT_EQ(first.out, named(RunTool({"narrow", pathA_, pathB_, "--json"}).out, pathA_));
+  EXPECT_EQ(first.out, named(RunTool({"narrow", pathA_, pathB_, "--json"}).out, escapedA));
 }
 
 TEST_F(NarrowTool, RefusedCommandLinesAndInputs) {
