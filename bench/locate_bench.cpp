@@ -39,9 +39,9 @@
 #include "checks/runner.h"
 #include "clock/cycle_clock.h"
 #include "walk/check_words.h"
-#include "probes/diff_engine.h"
-#include "probes/kind_results.h"
-#include "probes/sums_engine.h"
+#include "engines/diff_engine.h"
+#include "engines/kind_results.h"
+#include "engines/sums_engine.h"
 #include "routes/route_registry.h"
 
 namespace velmora::bench {

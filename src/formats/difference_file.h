@@ -27,8 +27,8 @@
 
 #include "formats/output_target.h"
 #include "platform/platform.h"
-#include "probes/difference_sink.h"
-#include "probes/distance.h"
+#include "engines/difference_sink.h"
+#include "engines/distance.h"
 
 namespace velmora {
 

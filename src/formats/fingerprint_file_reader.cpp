@@ -11,7 +11,7 @@
 #include "formats/fingerprint_file_lines.h"
 #include "formats/fingerprint_names.h"
 #include "formats/text_lines.h"
-#include "probes/fingerprint_engine.h"
+#include "engines/fingerprint_engine.h"
 #include "profile/profile.h"
 #include "text/numbers.h"
 #include "text/words.h"

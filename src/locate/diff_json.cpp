@@ -1,7 +1,7 @@
 #include "locate/diff_json.h"
 
 #include "walk/range_walk.h"
-#include "probes/kind_results.h"
+#include "engines/kind_results.h"
 #include "locate/diff_report.h"
 #include "locate/number_text.h"
 #include "output/json_text.h"

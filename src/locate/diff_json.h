@@ -7,7 +7,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "probes/diff_engine.h"
+#include "engines/diff_engine.h"
 #include "locate/diff_model.h"
 
 namespace velmora::locate {

@@ -10,8 +10,8 @@
 
 #include "catalogue/catalogue.h"
 #include "locate/command_line.h"
-#include "probes/diff_engine.h"
-#include "probes/distance.h"
+#include "engines/diff_engine.h"
+#include "engines/distance.h"
 
 namespace velmora::locate {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "probes/kind_results.h"
+#include "engines/kind_results.h"
 #include "routes/route_registry.h"
 
 namespace velmora::locate {

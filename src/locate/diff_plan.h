@@ -8,7 +8,7 @@
 
 #include "locate/command_line.h"
 #include "locate/diff_model.h"
-#include "probes/diff_engine.h"
+#include "engines/diff_engine.h"
 
 namespace velmora::locate {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "walk/range_walk.h"
-#include "probes/kind_results.h"
+#include "engines/kind_results.h"
 #include "locate/number_text.h"
 #include "profile/build_identity.h"
 #include "profile/build_profile.h"

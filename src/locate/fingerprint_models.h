@@ -7,7 +7,7 @@
 
 #include "formats/fingerprint_file.h"
 #include "locate/file_command_line.h"
-#include "probes/fingerprint_engine.h"
+#include "engines/fingerprint_engine.h"
 
 namespace velmora::locate {
 

@@ -17,7 +17,7 @@
 #include "locate/routes_listing.h"
 #include "locate/routes_table.h"
 #include "locate/sums_banner.h"
-#include "probes/sums_engine.h"
+#include "engines/sums_engine.h"
 #include "locate/sums_json.h"
 #include "output/console.h"
 #include "output/failure.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/catalogue.h"
-#include "probes/kind_results.h"
+#include "engines/kind_results.h"
 #include "walk/range_walk.h"
 
 namespace velmora::locate {

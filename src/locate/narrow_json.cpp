@@ -1,7 +1,7 @@
 #include "locate/narrow_json.h"
 
 #include "output/json_text.h"
-#include "probes/distance.h"
+#include "engines/distance.h"
 #include "text/numbers.h"
 
 namespace velmora::locate {

@@ -12,7 +12,7 @@
 #include "catalogue/catalogue.h"
 #include "formats/fingerprint_file.h"
 #include "locate/diff_report.h"
-#include "probes/diff_engine.h"
+#include "engines/diff_engine.h"
 
 namespace velmora::locate {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "probes/distance.h"
+#include "engines/distance.h"
 #include "text/numbers.h"
 
 namespace velmora::locate {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
-#include "probes/sums_engine.h"
+#include "engines/sums_engine.h"
 #include "profile/profile.h"
 
 namespace velmora::locate {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "checks/runner.h"
-#include "probes/diff_engine.h"
-#include "probes/fingerprint_engine.h"
+#include "engines/diff_engine.h"
+#include "engines/fingerprint_engine.h"
 #include "support/test_walk.h"
 #include "output/console.h"
 #include "walk/walk_engine.h"

@@ -1,9 +1,9 @@
-#include "probes/sums_engine.h"
+#include "engines/sums_engine.h"
 
 #include <chrono>
 
 #include "output/console.h"
-#include "probes/kind_cost.h"
+#include "engines/kind_cost.h"
 #include "walk/walk_engine.h"
 
 namespace velmora::locate {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
-#include "probes/distance.h"
+#include "engines/distance.h"
 
 namespace velmora::locate {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "probes/distance.h"
+#include "engines/distance.h"
 
 namespace velmora::locate {
 

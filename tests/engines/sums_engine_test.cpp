@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "probes/sums_engine.h"
+#include "engines/sums_engine.h"
 #include "locate/sums_json.h"
 #include "support/test_walk.h"
 #include "support/reference_md5.h"

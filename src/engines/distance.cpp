@@ -1,4 +1,4 @@
-#include "probes/distance.h"
+#include "engines/distance.h"
 
 #include <bit>
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "probes/distance.h"
-#include "probes/engine_run.h"
+#include "engines/distance.h"
+#include "engines/engine_run.h"
 #include "walk/progress_count.h"
 #include "routes/formula.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "probes/fingerprint_engine.h"
+#include "engines/fingerprint_engine.h"
 #include "support/test_walk.h"
 #include "support/reference_md5.h"
 

@@ -1,6 +1,6 @@
-#include "probes/fingerprint_engine.h"
+#include "engines/fingerprint_engine.h"
 
-#include "probes/kind_cost.h"
+#include "engines/kind_cost.h"
 #include "walk/range_walk.h"
 #include "walk/walk_engine.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "probes/diff_engine.h"
+#include "engines/diff_engine.h"
 #include "locate/diff_report.h"
 #include "formats/difference_file.h"
 #include "support/test_walk.h"

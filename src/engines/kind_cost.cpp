@@ -1,4 +1,4 @@
-#include "probes/kind_cost.h"
+#include "engines/kind_cost.h"
 
 #include <chrono>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "probes/distance.h"
+#include "engines/distance.h"
 
 namespace velmora::locate {
 namespace {

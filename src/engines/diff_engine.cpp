@@ -1,4 +1,4 @@
-#include "probes/diff_engine.h"
+#include "engines/diff_engine.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "probes/difference_sink.h"
-#include "probes/kind_cost.h"
+#include "engines/difference_sink.h"
+#include "engines/kind_cost.h"
 #include "walk/range_walk.h"
 #include "walk/walk_engine.h"
 

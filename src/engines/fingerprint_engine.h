@@ -16,7 +16,7 @@
 
 #include "catalogue/catalogue.h"
 #include "digest/md5.h"
-#include "probes/engine_run.h"
+#include "engines/engine_run.h"
 #include "walk/progress_count.h"
 #include "routes/formula.h"
 

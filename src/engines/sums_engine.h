@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "checks/runner.h"
-#include "probes/engine_run.h"
+#include "engines/engine_run.h"
 #include "walk/progress_count.h"
 
 namespace velmora::locate {
