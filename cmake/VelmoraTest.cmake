@@ -41,6 +41,12 @@ endfunction()
 # so that it sees the caller's parsed arguments.
 macro(velmora_test_settings t)
   target_link_libraries(${t} PRIVATE gtest_main ${T_LIBS})
+  # Eight test files to a compiler run: most of a test file's compile time
+  # is GoogleTest's headers, read once per run, not per file (a third of
+  # the CPU of a tree's build). So the names a file keeps in its anonymous
+  # namespace must not be those of another test file's: a clash is a
+  # compile error, never a silent mix.
+  set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
   if(T_INCLUDES)
     target_include_directories(${t} PRIVATE ${T_INCLUDES})
   endif()

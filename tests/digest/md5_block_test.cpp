@@ -46,7 +46,7 @@ TEST(Md5BlockPortable, GivesTheKnownDigestsOfOneBlockMessages) {
   }
 }
 
-class Md5BlockVariantTest : public testing::TestWithParam<Md5BlockVariant> {};
+class Md5BlockVariantTest : public ::testing::TestWithParam<Md5BlockVariant> {};
 
 std::vector<uint8_t> Bytes(size_t n, int pattern, std::mt19937& random) {
   std::vector<uint8_t> bytes(n);
@@ -90,8 +90,8 @@ std::vector<Md5BlockVariant> VariantsBesidesPortable() {
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Md5BlockVariantTest);
-INSTANTIATE_TEST_SUITE_P(Compiled, Md5BlockVariantTest, testing::ValuesIn(VariantsBesidesPortable()),
-                         [](const testing::TestParamInfo<Md5BlockVariant>& info) {
+INSTANTIATE_TEST_SUITE_P(Compiled, Md5BlockVariantTest, ::testing::ValuesIn(VariantsBesidesPortable()),
+                         [](const ::testing::TestParamInfo<Md5BlockVariant>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -31,7 +31,7 @@ using testing::Perturbed;
 using testing::PerturbingFormula;
 
 // What a correct walk finds, from the plain loops.
-struct Expected {
+struct ExpectedDiff {
   uint64_t values = 0;
   uint64_t oneUlp = 0;
   uint64_t fortyUlps = 0;
@@ -41,8 +41,8 @@ struct Expected {
 };
 
 // `keep`: the inputs a --slice or --batch walks; all of them without one.
-Expected ExpectedFor(const CheckRange& range, const std::function<bool(uint32_t)>& keep = {}) {
-  Expected expected;
+ExpectedDiff ExpectedFor(const CheckRange& range, const std::function<bool(uint32_t)>& keep = {}) {
+  ExpectedDiff expected;
   ForEachInput(range, [&](uint32_t input, bool transformed) {
     if (keep && !keep(input)) return;
     ++expected.values;
@@ -72,7 +72,7 @@ DiffResult Walk(const CheckRange& range, unsigned workers, uint64_t limit, Diffe
   return RunDiffs({&job, 1}, run);
 }
 
-void ExpectOutcome(const DiffOutcome& got, const Expected& expected, uint64_t limit) {
+void ExpectOutcome(const DiffOutcome& got, const ExpectedDiff& expected, uint64_t limit) {
   EXPECT_EQ(got.values, expected.values);
   EXPECT_EQ(got.differing, expected.all.size());
   EXPECT_EQ(got.histogram.bins[1], expected.oneUlp);
@@ -85,7 +85,7 @@ void ExpectOutcome(const DiffOutcome& got, const Expected& expected, uint64_t li
 }
 
 TEST(DiffEngine, FindsEveryDifferenceOfAShortBatchRangeInWalkOrderForAnyNumberOfWorkers) {
-  const Expected expected = ExpectedFor(kTestRange);
+  const ExpectedDiff expected = ExpectedFor(kTestRange);
   // The untouched tail of the last short batch: 3000 ends in 00 and would
   // differ if the engine ran the formula over it or compared other slots.
   ASSERT_EQ(expected.values, 3u * 2 * 4992 + 2 * 3003);
@@ -114,7 +114,7 @@ TEST(DiffEngine, AScopeWalksOnlyItsSliceOrBatch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.scope.exponent << ":" << c.scope.sign << ":" << c.scope.batch.value_or(99));
-    const Expected expected = ExpectedFor(kTestRange, [&c](uint32_t input) {
+    const ExpectedDiff expected = ExpectedFor(kTestRange, [&c](uint32_t input) {
       const uint32_t mantissa = input & 0x7FFFFFu;
       return ((input >> 23) & 0xFFu) == c.scope.exponent && input >> 31 == c.scope.sign &&
              (!c.scope.batch || mantissa / 2048 == *c.scope.batch);
@@ -150,7 +150,7 @@ TEST(DiffEngine, AListLongerThanItHoldsGoesOnWhereItsHeldPartEnds) {
       {"slice 121 -", DiffScope{121, 1, std::nullopt}, [](uint32_t x) { return (x >> 23) == 0x100 + 121; }},
   };
   for (const Case& c : cases) {
-    const Expected expected = ExpectedFor(range, c.keep);
+    const ExpectedDiff expected = ExpectedFor(range, c.keep);
     ASSERT_GT(expected.all.size(), kHeldDifferences + 100) << c.name;
     const uint64_t all = expected.all.size();
     for (const uint64_t limit : {kHeldDifferences + 1, all - 7, all, all + 1000, uint64_t{1} << 40}) {

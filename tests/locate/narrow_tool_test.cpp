@@ -29,7 +29,7 @@ ToolRun NarrowWithInput(const std::vector<std::string>& args, const std::string&
   return {status, out.str(), err.str()};
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> OutputLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -39,8 +39,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // The inputs ("0x...") of the records where the two dumps' results differ,
 // from the files' own lines.
 std::vector<std::string> DifferingInputs(const std::string& a, const std::string& b) {
-  const std::vector<std::string> la = Lines(a);
-  const std::vector<std::string> lb = Lines(b);
+  const std::vector<std::string> la = OutputLines(a);
+  const std::vector<std::string> lb = OutputLines(b);
   std::vector<std::string> inputs;
   for (size_t i = 0; i < la.size() && i < lb.size(); ++i)
     if (la[i].starts_with("0x") && la[i] != lb[i]) inputs.push_back(la[i].substr(0, 10));
@@ -50,7 +50,7 @@ std::vector<std::string> DifferingInputs(const std::string& a, const std::string
 // The inputs of the rows of narrow's list: its lines that start with one.
 std::vector<std::string> ListedInputs(const std::string& out) {
   std::vector<std::string> inputs;
-  for (const std::string& line : Lines(out))
+  for (const std::string& line : OutputLines(out))
     if (line.starts_with("0x")) inputs.push_back(line.substr(0, 10));
   return inputs;
 }

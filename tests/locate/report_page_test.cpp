@@ -38,7 +38,7 @@ KindDigests Sin(Profile profile, uint8_t tag, std::vector<std::pair<uint32_t, ui
   return kind;
 }
 
-KindDigests Sqrt() {
+KindDigests SqrtDigests() {
   KindDigests kind;
   kind.kind = dck_sqrt;
   kind.route = "sse-sqrt";  // 3.2.2-x86-64's
@@ -46,7 +46,7 @@ KindDigests Sqrt() {
   return kind;
 }
 
-FingerprintFile File(std::vector<KindDigests> kinds, Profile profile = Profile::kX64_322) {
+FingerprintFile PageFile(std::vector<KindDigests> kinds, Profile profile = Profile::kX64_322) {
   FingerprintFile file;
   file.header = {"velmora-locate, built using GCC 12.2.0 for Linux x86_64", profile,
                  "GenuineIntel, <brand & co>", "Linux 6.1 x86_64", "2026-01-01 00:00:00 UTC", "velmora-locate fingerprint"};
@@ -81,8 +81,8 @@ std::string GroupsIn(const std::string& row) {
 TEST(ReportPage, CellsCountTheGroupsOfTheirSlice) {
   // Exponent 5: a | b, c (2 groups); exponent 9: a | b | c (3); the rest agree.
   const Profile p = Profile::kX64_322;
-  const std::vector<FingerprintFile> files = {File({Sin(p, 1), Sqrt()}), File({Sin(p, 1, {{5, 2}, {9, 2}}), Sqrt()}),
-                                        File({Sin(p, 1, {{5, 2}, {9, 3}}), Sqrt()})};
+  const std::vector<FingerprintFile> files = {PageFile({Sin(p, 1), SqrtDigests()}), PageFile({Sin(p, 1, {{5, 2}, {9, 2}}), SqrtDigests()}),
+                                        PageFile({Sin(p, 1, {{5, 2}, {9, 3}}), SqrtDigests()})};
   const std::string html = ReportPage(files, {"a.txt", "b.txt", "c.txt"});
 
   EXPECT_NE(html.find("<h2>dck_sin: 2 of 128 slices differ</h2>"), std::string::npos);
@@ -107,9 +107,9 @@ TEST(ReportPage, TheGroupTableSaysWhichFileFallsIntoWhichGroupWithItsRoute) {
   // Exponent 5: a | b, c; exponent 9: a | b | c; exponents 20 and 21:
   // a, c | b, the split of the most slices, so the first column.
   const std::vector<FingerprintFile> files = {
-      File({Sin(Profile::kX64_322, 1)}),
-      File({Sin(Profile::kX64_264, 1, {{5, 2}, {9, 2}, {20, 2}, {21, 2}})}, Profile::kX64_264),
-      File({Sin(Profile::kX64_322, 1, {{5, 2}, {9, 3}})})};
+      PageFile({Sin(Profile::kX64_322, 1)}),
+      PageFile({Sin(Profile::kX64_264, 1, {{5, 2}, {9, 2}, {20, 2}, {21, 2}})}, Profile::kX64_264),
+      PageFile({Sin(Profile::kX64_322, 1, {{5, 2}, {9, 3}})})};
   const std::string html = ReportPage(files, {"a.txt", "b.txt", "c.txt"});
 
   EXPECT_NE(html.find("<th>2 slices, first dck_sin:0:20</th><th>1 slice, first dck_sin:0:5</th>"
@@ -149,7 +149,7 @@ TEST(ReportPage, SplitsPastTheTableAreCountedUnderIt) {
   for (size_t f = 0; f < 4; ++f) {
     std::vector<std::pair<uint32_t, uint8_t>> others;
     for (uint32_t s = 0; s < 8; ++s) others.push_back({10 + s, splits[s][f]});
-    files.push_back(File({Sin(Profile::kX64_322, 1, others)}));
+    files.push_back(PageFile({Sin(Profile::kX64_322, 1, others)}));
   }
   const std::string html = ReportPage(files, {"w", "x", "y", "z"});
   EXPECT_NE(html.find("<th>1 slice, first dck_sin:0:15</th></tr>"), std::string::npos);  // the sixth, the last shown
@@ -161,8 +161,8 @@ TEST(ReportPage, SplitsPastTheTableAreCountedUnderIt) {
 TEST(ReportPage, TheAxisNamesPowersOfTwoUnderTheirCells) {
   // dck_sin walks exponents 1 to 128: 128 columns, the middle of column c at
   // (c + 0.5) / 128 of the width. 2^0 (127) is too close to the end, 2^1.
-  const std::vector<FingerprintFile> files = {File({Sin(Profile::kX64_322, 1)}),
-                                        File({Sin(Profile::kX64_322, 1, {{40, 2}})})};
+  const std::vector<FingerprintFile> files = {PageFile({Sin(Profile::kX64_322, 1)}),
+                                        PageFile({Sin(Profile::kX64_322, 1, {{40, 2}})})};
   const std::string html = ReportPage(files, {"a.txt", "b.txt"});
   const size_t axis = html.find("<div class=\"axis\">");
   ASSERT_NE(axis, std::string::npos);
@@ -185,13 +185,13 @@ TEST(ReportPage, TheAxisNamesPowersOfTwoUnderTheirCells) {
 }
 
 TEST(ReportPage, EveryTextFromAFileIsEscaped) {
-  FingerprintFile odd = File({Sin(Profile::kX64_322, 1, {{3, 2}}), Sqrt()});
+  FingerprintFile odd = PageFile({Sin(Profile::kX64_322, 1, {{3, 2}}), SqrtDigests()});
   std::get<ProfileFingerprint>(odd.body).kinds[0].route = "<i>made-up</i>";
   std::get<ProfileFingerprint>(odd.body).kinds[1].route = "<u>sqrt</u>";
   odd.header.os = "<script>alert(1)</script>";
   odd.header.build = "\"quoted\" & 'single'";
   odd.header.command = "velmora-locate <fingerprint>";
-  const std::vector<FingerprintFile> files = {File({Sin(Profile::kX64_322, 1), Sqrt()}), odd};
+  const std::vector<FingerprintFile> files = {PageFile({Sin(Profile::kX64_322, 1), SqrtDigests()}), odd};
   const std::string html = ReportPage(files, {"a.txt", "<b>&.txt"});
   for (const char* raw : {"<i>", "<u>", "<script", "<b>", "<fingerprint>", "\"quoted\"", "'single'"})
     EXPECT_EQ(html.find(raw), std::string::npos) << raw;
@@ -202,7 +202,7 @@ TEST(ReportPage, EveryTextFromAFileIsEscaped) {
 }
 
 TEST(ReportPage, AKindOfOneFileIsNotComparedAndAnotherLevelIsRefused) {
-  const std::vector<FingerprintFile> files = {File({Sin(Profile::kX64_322, 1)}), File({Sin(Profile::kX64_322, 1), Sqrt()})};
+  const std::vector<FingerprintFile> files = {PageFile({Sin(Profile::kX64_322, 1)}), PageFile({Sin(Profile::kX64_322, 1), SqrtDigests()})};
   const std::string html = ReportPage(files, {"a.txt", "b.txt"});
   EXPECT_NE(html.find("dck_sqrt: only in b.txt, not compared (no other file has it)"), std::string::npos);
   EXPECT_NE(html.find("differ: 0 of 1 kinds compared</h1>"), std::string::npos);
@@ -212,7 +212,7 @@ TEST(ReportPage, AKindOfOneFileIsNotComparedAndAnotherLevelIsRefused) {
   EXPECT_THROW(
       {
         try {
-          ReportPage({File({Sin(Profile::kX64_322, 1)}), File({Sqrt()}), File({})}, {"a.txt", "b.txt", "c.txt"});
+          ReportPage({PageFile({Sin(Profile::kX64_322, 1)}), PageFile({SqrtDigests()}), PageFile({})}, {"a.txt", "b.txt", "c.txt"});
         } catch (const RefusedFile& refused) {
           EXPECT_STREQ(refused.what(), "no kind in common: no kind is in two of the 3 files, so nothing is compared");
           throw;
@@ -220,7 +220,7 @@ TEST(ReportPage, AKindOfOneFileIsNotComparedAndAnotherLevelIsRefused) {
       },
       RefusedFile);
 
-  FingerprintFile batches = File({});
+  FingerprintFile batches = PageFile({});
   batches.body = SliceBatchDigests{};
   batches.levelLine = 8;
   EXPECT_THROW(
