@@ -143,7 +143,7 @@ class Files : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-struct RefusedCase {
+struct RefusedFileCase {
   const char* what;
   std::function<std::string()> text;  // of file B; file A is a whole fingerprint of dck_sin
   std::string message;                // after "B:"
@@ -159,7 +159,7 @@ TEST_F(Files, EachRefusedFileNamesItsLineAndGivesStatus2) {
   std::string lowerRoot = sin[8].substr(sin[8].size() - 32);
   for (char& c : lowerRoot) c = static_cast<char>(std::tolower(c));
   const std::string a = Write("A", good);
-  const RefusedCase cases[] = {
+  const RefusedFileCase cases[] = {
       {"empty", [] { return std::string(); }, "1: empty, not a velmora-fingerprint file"},
       {"another format", [] { return std::string("velmora sums\nrest\n"); },
        "1: not a velmora-fingerprint file: it starts with \"velmora sums\""},
@@ -204,7 +204,7 @@ TEST_F(Files, EachRefusedFileNamesItsLineAndGivesStatus2) {
        "8: a slice fingerprint (level batches of dck_sin:0:5), but " + a + " is a fingerprint (level slices): "
        "narrow compares two files of one level"},
   };
-  for (const RefusedCase& c : cases) {
+  for (const RefusedFileCase& c : cases) {
     const ToolRun run = Narrow(a, Write("B", c.text()));
     EXPECT_EQ(run.status, kExitUsage) << c.what;
     EXPECT_EQ(run.out, "") << c.what;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "routes/a64_estimate.h"
+#include "support/hex_word.h"
 
 namespace velmora::a64 {
 namespace {
@@ -20,11 +21,7 @@ struct EstimateCase {
   const char* why;
 };
 
-std::string Hex(uint32_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", word);
-  return text;
-}
+using testing::Hex;
 
 constexpr EstimateCase kSqrtCases[] = {
     {0x00000000, 0x7F800000, "+0: +inf"},

@@ -11,15 +11,12 @@
 
 #include "routes/a64_estimate.h"
 #include "routes/a64_native_routes.h"
+#include "support/hex_word.h"
 
 namespace velmora {
 namespace {
 
-std::string Hex(uint32_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", word);
-  return text;
-}
+using testing::Hex;
 
 struct Batch {
   uint32_t sign;

@@ -16,6 +16,7 @@
 #include "profile/profile.h"
 #include "routes/route_registry.h"
 #include "routes/route_sweep.h"
+#include "support/hex_word.h"
 
 namespace velmora::test {
 namespace {
@@ -25,11 +26,7 @@ struct Side {
   Profile profile;
 };
 
-std::string Hex(uint32_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", word);
-  return text;
-}
+using testing::Hex;
 
 std::string Label(const Side& side, const Route& route) {
   return std::string(KindName(side.kind)) + "@" + std::string(ProfileName(side.profile)) + " (" +

@@ -17,6 +17,7 @@
 #include "routes/route_registry.h"
 #include "routes/x86_emulated_routes.h"
 #include "support/non_empty.h"
+#include "support/hex_word.h"
 
 namespace velmora {
 namespace {
@@ -51,11 +52,7 @@ constexpr Emulation kEmulations[] = {
     {"lock-xadd", emulated::LockXaddIncrement},
 };
 
-std::string Hex(uint32_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", word);
-  return text;
-}
+using testing::Hex;
 
 // One batch, 16-byte aligned like the runner's, the inputs in neighbouring
 // slots and padded with 1.0 to whole groups of eight.
