@@ -75,7 +75,7 @@ Walked WalkAndReport(Console& console, const CheckPlan& plan, const WalkControl*
 
   console.WriteLine({kChecking, plan.description, " "});
   console.Write({kProgressIndent});
-  if (plan.formula == nullptr) {
+  if (plan.formula == nullptr && plan.source == nullptr) {
     console.WriteLine({kUnknownKindStart, plan.name, ")"});
     return Walked::kUnknownKind;
   }
@@ -89,7 +89,7 @@ Walked WalkAndReport(Console& console, const CheckPlan& plan, const WalkControl*
     pureTime += static_cast<double>(MicrosecondsSince(batchStamp));
   };
   const bool walked = WalkRoutes(
-      range, WalkScope::Whole(), {plan.formula}, {batch, nullptr, ones}, control,
+      range, WalkScope::Whole(), {plan.formula, nullptr, plan.source}, {batch, nullptr, ones}, control,
       [&](const WalkBatch& b) {
         valuesDone += b.h;
         Md5Update(digest, b.a, static_cast<size_t>(b.h) * 4);

@@ -15,6 +15,7 @@
 
 namespace velmora {
 
+class BatchSource;
 class Console;
 struct WalkControl;
 
@@ -34,6 +35,7 @@ struct CheckPlan {
   CheckRange range;
   FormulaFn formula;  // nullptr: no formula in this build
   const BlockAllocator* allocator;
+  BatchSource* source = nullptr;  // a program kind's results, instead of the formula
 };
 CheckPlan PlanFor(TDeterministicCheckKind kind);
 

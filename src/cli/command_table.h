@@ -22,9 +22,9 @@ struct Option {
   // A row in the order of the fields, the last two mostly left out.
   Option(std::string_view name, std::string_view alias, std::string_view value, std::string_view needs,
          std::string_view subcommands, std::string_view help, std::string_view more, std::string_view operands = {},
-         bool form = false)
+         bool form = false, bool repeatable = false)
       : name(name), alias(alias), value(value), needs(needs), subcommands(subcommands), help(help), more(more),
-        operands(operands), form(form) {}
+        operands(operands), form(form), repeatable(repeatable) {}
 
   std::string_view name;   // "--limit"
   std::string_view alias;  // "-h" of --help; empty for most
@@ -42,6 +42,9 @@ struct Option {
   // It selects another form of the subcommand (diff --profiles): a refusal
   // that lists what the subcommand takes names it last.
   bool form = false;
+  // Given as often as wanted, each value its own (--kind), where the tool
+  // refuses repeats of every other option.
+  bool repeatable = false;
 };
 
 // One paragraph of a help text, as --help prints it (every line ending in

@@ -44,13 +44,16 @@ std::vector<Subcommand> Walks() {
          "3 the output could not be written, 4 (--profiles) none differs but a kind was\n"
          "left out because this build cannot run its route, 130 interrupted.\n"}}},
       {"sums",
-       {"sums [PROFILE] [--json] [-j N]"},
+       {"sums [PROFILE] [--json] [-j N]", "sums --kind NAME=COMMAND... [--timeout SECONDS] [-j N]"},
        {{kText,
          "Prints the checksum of every kind of the profile's run list, one kind per worker;\n"
          "the output reads as a run of velmora (velmora-compare takes it).\n"},
         {kOptionList},
         {kText, kProfileNote},
-        {kExitStatus, kOutputDone}}},
+        {kExitStatus,
+         "Exit status: 0 done, 2 bad arguments or a program kind refused before the walk,\n"
+         "3 the output could not be written or a program kind failed during the walk,\n"
+         "130 interrupted.\n"}}},
   };
 }
 
@@ -180,6 +183,19 @@ std::vector<Option> WalkOptions() {
        "P Q", true},
       {"--json", "", "", "", "sums", "one JSON document: each kind's route, checksum and seconds",
        "Writes one JSON document instead of the text of a run: each kind's route, checksum and seconds."},
+      {"--kind", "", "NAME=COMMAND", "NAME=COMMAND", "sums",
+       "walk a program kind instead of the run list: COMMAND through the shell, one copy per worker "
+       "(docs/protocol.md); may be given again",
+       "Walks a kind that is a program instead of the profile's run list: COMMAND is run through the shell "
+       "(sh -c), one copy per worker, and answers batches of inputs on its standard streams as docs/protocol.md "
+       "describes; NAME is how the kind appears in the output, and its lines on standard error are passed "
+       "through after NAME. Given again, each kind is checked in the order given. It takes no --json.",
+       {}, false, true},
+      {"--timeout", "", "SECONDS", "a number of seconds", "sums",
+       "how long a program kind may take to say its handshake, or to answer a batch (default 30)",
+       "How long, 1 to 86400 seconds, a program kind given with --kind may take to write its handshake, and "
+       "then to answer each batch (default 30); a program that takes longer is ended and the run ends with "
+       "status 2 (the handshake) or 3 (a batch)."},
   };
 }
 

@@ -81,6 +81,14 @@ std::optional<std::string> Scanned::Value(std::string_view name) const {
   return last;
 }
 
+std::vector<std::string> Scanned::Values(std::string_view name) const {
+  NeedTaken(name);
+  std::vector<std::string> all;
+  for (const auto& [option, value] : given)
+    if (option->name == name) all.push_back(value);
+  return all;
+}
+
 Scanned Scan(const Tool& tool, std::string_view subcommand, std::span<const std::string> args) {
   Scanned scanned;
   scanned.taken = NamesTaken(tool, subcommand);
@@ -111,7 +119,7 @@ Scanned Scan(const Tool& tool, std::string_view subcommand, std::span<const std:
         throw UsageError(needs);
       }
       if (value.empty() && !tool.rules.emptyValues) throw UsageError(needs);
-      if (tool.rules.repeatsRefused && scanned.Value(option.name))
+      if (tool.rules.repeatsRefused && !option.repeatable && scanned.Value(option.name))
         throw UsageError(std::string(option.name) + " given twice");
     }
     scanned.given.emplace_back(&option, std::move(value));

@@ -25,6 +25,8 @@ struct Scanned {
   bool Has(std::string_view name) const;
   // The last value given (a tool that refuses repeats has one at most).
   std::optional<std::string> Value(std::string_view name) const;
+  // Every value given, in order (a repeatable option).
+  std::vector<std::string> Values(std::string_view name) const;
 
  private:
   void NeedTaken(std::string_view name) const;

@@ -20,7 +20,9 @@ class StringSink final : public OutputSink {
 };
 
 // Stands in for a missing formula when the kinds are costed: such a plan
-// writes one line and walks nothing, so its cost weighs nothing.
+// writes one line and walks nothing, so its cost weighs nothing. A program
+// kind is costed by it too: sampling it would start its program only to
+// time it, and the pipe's time, not its formula's, would be measured.
 void NoFormula(uint32_t*, uint32_t, const float*) {}
 
 // Each job's check written into its own block on the worker; the blocks
@@ -60,7 +62,8 @@ SumsResult RunSums(std::span<const CheckPlan> plans, const SumsRun& run) {
   const std::vector<uint64_t> costs = CostsToWalkBy(run.costs, routes, plans.size(), run.workers, run.weighProgress);
   std::vector<WalkJob> jobs;
   for (size_t i = 0; i < plans.size(); ++i)
-    jobs.push_back({plans[i].range, {plans[i].formula}, i < costs.size() ? costs[i] : uint64_t{1}});
+    jobs.push_back(
+        {plans[i].range, {plans[i].formula, nullptr, plans[i].source}, i < costs.size() ? costs[i] : uint64_t{1}});
 
   SumsResult result;
   CheckBlocks walker(plans, run, result);

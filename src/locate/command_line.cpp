@@ -241,7 +241,15 @@ Command ParseCommandLine(const std::vector<std::string>& args, unsigned defaultW
     if (options.operands.size() > 1)
       throw UsageError("sums takes one profile at most, not a second " + Quoted(options.operands[1]));
     const Profile profile = options.operands.empty() ? BuildProfile() : ParseProfile(options.operands[0], "");
-    return SumsCommand{profile, options.Has("--json"), workers};
+    SumsCommand sums;
+    sums.profile = profile;
+    sums.json = options.Has("--json");
+    sums.workers = workers;
+    sums.programs = ParseProgramKinds(options.Values("--kind"));
+    sums.timeoutMs = ParseTimeout(options.Value("--timeout"));
+    if (sums.programs.empty() && options.Has("--timeout")) throw UsageError("--timeout is for a --kind NAME=COMMAND");
+    if (!sums.programs.empty() && sums.json) throw UsageError("sums takes --kind or --json, not both");
+    return sums;
   }
   if (options.Has("--profiles")) return ParseProfiles(options, workers);
   return ParseDiff(options, workers);

@@ -7,6 +7,7 @@
 //                                                  A, B: KIND[@PROFILE] or KIND@ROUTE
 //   diff --profiles P Q [--json] [-j N]
 //   sums [PROFILE] [--json] [-j N]
+//   sums --kind NAME=COMMAND... [--timeout SECONDS] [-j N]
 // The file commands fingerprint, dump, narrow and report (file_command_line.h).
 // Every option, and the help texts, are in the table of cli/locate_table.cpp.
 #pragma once
@@ -21,6 +22,7 @@
 #include "cli/command_table.h"
 #include "cli/option_scan.h"
 #include "locate/file_command_line.h"
+#include "locate/program_kind_args.h"
 #include "profile/profile.h"
 #include "routes/route_registry.h"
 
@@ -71,6 +73,9 @@ struct SumsCommand {
   Profile profile;
   bool json = false;
   unsigned workers = 1;
+  // --kind: these instead of the run list (program_kind_args.h).
+  std::vector<ProgramKindArg> programs;
+  uint32_t timeoutMs = 30000;
 };
 using Command = std::variant<HelpCommand, VersionCommand, RoutesCommand, DiffCommand, ProfilesCommand, SumsCommand,
                              FingerprintCommand, DumpCommand, NarrowCommand, ReportCommand>;

@@ -1,6 +1,8 @@
 #include "locate/locate_tool.h"
 
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <variant>
@@ -12,6 +14,7 @@
 #include "locate/file_commands.h"
 #include "formats/output_target.h"
 #include "locate/help_text.h"
+#include "locate/program_kinds.h"
 #include "locate/progress_line.h"
 #include "locate/routes_json.h"
 #include "locate/routes_listing.h"
@@ -142,11 +145,11 @@ class Tool {
     out_.flush();
   }
 
-  int Do(const SumsCommand& sums) {
-    // A kind whose route this build cannot run gets no block at all: its
-    // null formula would read as the profile's "no formula" line.
+  // The run list's kinds, as this build runs them. A kind whose route this
+  // build cannot run gets no block at all: its null formula would read as
+  // the profile's "no formula" line.
+  std::vector<CheckPlan> RunListPlans(const SumsCommand& sums, std::vector<TDeterministicCheckKind>& kinds) {
     std::vector<CheckPlan> plans;
-    std::vector<TDeterministicCheckKind> kinds;
     for (TDeterministicCheckKind kind : kRunList) {
       CheckPlan plan = PlanFor(kind);
       const Route* route = RouteFor(kind, sums.profile);
@@ -159,6 +162,34 @@ class Tool {
       kinds.push_back(kind);
     }
     err_.flush();
+    return plans;
+  }
+
+  // A program's standard error comes from any worker: one whole line at a
+  // time, never two interleaved.
+  std::function<void(const std::string&)> ProgramErrorLines() {
+    return [this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(errorLines_);
+      err_ << ShownText(line) << "\n" << std::flush;
+    };
+  }
+
+  int Do(const SumsCommand& sums) {
+    try {
+      std::optional<ProgramKinds> programs;
+      if (!sums.programs.empty()) programs.emplace(sums.programs, sums.timeoutMs, ProgramErrorLines());
+      std::vector<TDeterministicCheckKind> kinds;
+      const std::vector<CheckPlan> plans = programs ? programs->Plans() : RunListPlans(sums, kinds);
+      const int status = Sums(sums, plans, kinds);
+      if (programs && status == kExitSame) programs->Close();
+      return status;
+    } catch (const programs::ProgramFault& fault) {
+      return Fail(fault.Status(), fault.what());
+    }
+  }
+
+  int Sums(const SumsCommand& sums, const std::vector<CheckPlan>& plans,
+           const std::vector<TDeterministicCheckKind>& kinds) {
     // --json: the banner is not written, but its clock calibration is
     // still needed (the times of the checks).
     StreamSink sink(out_);
@@ -215,6 +246,7 @@ class Tool {
   std::istream* in_;
   const LocateHost& host_;
   Stopper stopper_;
+  std::mutex errorLines_;
 };
 
 }  // namespace

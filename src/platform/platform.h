@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace velmora::platform {
@@ -184,6 +185,64 @@ class ScratchFile {
   intptr_t handle_ = -1;
   std::string path_;
   uint64_t identity_[2] = {};  // what the name led to when made: a file put in its place is refused
+  std::string error_;
+};
+
+// --- for velmora-locate's program kinds -------------------------------------
+
+// A program started through the system's shell (`sh -c COMMAND`, on Windows
+// `cmd /c COMMAND`), its three standard streams piped to this process. On
+// Linux it leads a process group of its own, so that whatever the shell
+// starts in turn is ended with it: a dropped ChildProcess kills the group and
+// reaps it, on every path (a fault, an exception, a stop), so that no
+// process outlives the run.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // False with the reason in Error() when the system cannot start the shell
+  // (a command the shell cannot find is the shell's exit status 127).
+  bool Start(const std::string& command);
+
+  // What one call of Read or Write saw.
+  enum class Io : uint8_t { kDone, kEnd, kTimeout, kError };
+  // All n bytes into the program's standard input within timeoutMs; kEnd
+  // when the program has closed it. Standard error is passed on meanwhile.
+  Io Write(const char* data, size_t n, uint32_t timeoutMs);
+  // Exactly n bytes of its standard output within timeoutMs, or kEnd when
+  // the output ends first (`got` says how many came). Standard error is
+  // passed on meanwhile, each whole line to `errorLine`.
+  Io Read(char* data, size_t n, uint32_t timeoutMs, size_t& got);
+  // Bytes waiting on its standard output within waitMs (after an answer:
+  // more results than inputs); passes standard error on.
+  bool OutputWaiting(uint32_t waitMs);
+  void CloseInput();
+  // Waits up to waitMs for the program to exit, then ends the group; the
+  // program's last standard error is passed on first.
+  struct Ended {
+    bool signalled = false;  // `code` is then the signal number
+    int code = 0;
+  };
+  Ended Finish(uint32_t waitMs);
+  // The name of a signal number, "SIGSEGV"; the number when it has none.
+  static std::string SignalName(int signal);
+
+  std::function<void(const std::string& line)> errorLine;
+  const std::string& Error() const { return error_; }
+
+ private:
+  void PassError(bool all);
+
+  intptr_t pid_ = -1;
+  intptr_t in_ = -1;
+  intptr_t out_ = -1;
+  intptr_t err_ = -1;
+  std::string errorText_;  // the standard error's unfinished line
+  bool reaped_ = false;
+  Ended ended_;
   std::string error_;
 };
 

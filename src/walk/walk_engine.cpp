@@ -69,7 +69,7 @@ bool RunWalk(std::span<const WalkJob> jobs, std::span<const WalkItem> items, Wal
     if (!mine) mine = std::make_unique<WorkerBuffers>();
     const WalkItem& item = items[i];
     const WalkJob& job = jobs[item.job];
-    const WalkControl control{&worker.stop, &worker.progress, job.cost};
+    const WalkControl control{&worker.stop, &worker.progress, job.cost, worker.index};
     consumer.Begin(i);
     const bool all = WalkRoutes(walked[item.job], item.scope, job.routes, {mine->a, mine->b, mine->ones}, &control,
                                 [&](const WalkBatch& batch) {
@@ -88,10 +88,10 @@ bool RunWholeWalks(std::span<const WalkJob> jobs, WholeWalker& walker, const Wal
   for (size_t j = 0; j < jobs.size(); ++j) items.push_back({j, WalkScope::Whole()});
   PoolWork work = PoolWorkOf(jobs, items, run, [&](const WalkItem& item) {
     const WalkJob& job = jobs[item.job];
-    return job.routes.a == nullptr ? uint64_t{0} : ItemValues(job.range, item.scope);
+    return !job.routes.HasA() ? uint64_t{0} : ItemValues(job.range, item.scope);
   });
   work.run = [&](size_t job, const PoolWorker& worker) {
-    return walker.Walk(job, WalkControl{&worker.stop, &worker.progress, jobs[job].cost});
+    return walker.Walk(job, WalkControl{&worker.stop, &worker.progress, jobs[job].cost, worker.index});
   };
   work.merge = [&](size_t job) { walker.Merge(job); };
   return RunPool(work) == PoolEnd::kDone;

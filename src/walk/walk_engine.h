@@ -25,6 +25,7 @@
 
 #include "catalogue/catalogue.h"
 #include "routes/formula.h"
+#include "walk/batch_source.h"
 #include "walk/batch_fill.h"
 #include "walk/progress_count.h"
 #include "walk/range_walk.h"
@@ -34,9 +35,15 @@ namespace velmora {
 
 // The route, or the two routes, of a walk. A second route gets a copy of the
 // same inputs in a batch of its own.
+// Either route may be a source of results instead (a program kind), which
+// then stands in for the formula.
 struct WalkRoutesOf {
   FormulaFn a;
   FormulaFn b = nullptr;
+  BatchSource* sourceA = nullptr;
+  BatchSource* sourceB = nullptr;
+  bool HasA() const { return a != nullptr || sourceA != nullptr; }
+  bool HasB() const { return b != nullptr || sourceB != nullptr; }
 };
 
 // Where the routes work: `a` (and `b` with a second route) hold BatchSize
@@ -82,6 +89,7 @@ struct WalkControl {
   const std::atomic<bool>* stop = nullptr;
   WorkerProgress* progress = nullptr;
   uint64_t cost = 1;
+  unsigned worker = 0;  // the pool's worker that walks, for a BatchSource
 };
 
 // Timing the route call alone: velmora's pure time. around(call) must call
@@ -115,10 +123,20 @@ bool WalkRoutes(const CheckRange& walked, const WalkScope& scope, const WalkRout
       return false;
     const uint32_t bits = SliceBits(exponent, sign);
     FillBatch(buffers.a, bits, done, h);
-    if (routes.b != nullptr) std::memcpy(buffers.b, buffers.a, static_cast<size_t>(h) * 4);
-    around([&] { routes.a(buffers.a, h, buffers.ones); });
-    if (routes.b != nullptr) routes.b(buffers.b, h, buffers.ones);
-    if (!take(WalkBatch{exponent, sign, index, done, h, buffers.a, routes.b != nullptr ? buffers.b : nullptr}))
+    const bool two = routes.HasB();
+    if (two) std::memcpy(buffers.b, buffers.a, static_cast<size_t>(h) * 4);
+    const unsigned worker = control != nullptr ? control->worker : 0;
+    around([&] {
+      if (routes.sourceA != nullptr)
+        routes.sourceA->Compute(buffers.a, h, worker);
+      else
+        routes.a(buffers.a, h, buffers.ones);
+    });
+    if (routes.sourceB != nullptr)
+      routes.sourceB->Compute(buffers.b, h, worker);
+    else if (routes.b != nullptr)
+      routes.b(buffers.b, h, buffers.ones);
+    if (!take(WalkBatch{exponent, sign, index, done, h, buffers.a, two ? buffers.b : nullptr}))
       return false;
     if (control != nullptr && control->progress != nullptr) control->progress->Add(h, control->cost);
     return true;

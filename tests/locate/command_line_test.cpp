@@ -102,7 +102,7 @@ TEST(CommandLine, RefusedWithOneLine) {
       {{"dump", "--json", "--batch", "dck_sqrt:0:5:0"},
        "unknown option \"--json\": dump takes --batch KIND:S:E:B and -o FILE"},
       {{"report", "a", "b", "-o", "p.html", "--json"}, "unknown option \"--json\": report takes -o FILE"},
-      {{"sums", "--limit", "3"}, "unknown option \"--limit\": sums takes --json and -j N"},
+      {{"sums", "--limit", "3"}, "unknown option \"--limit\": sums takes --json, --kind NAME=COMMAND, --timeout SECONDS and -j N"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--tsv", "-", "--json"},
        "--tsv - and --json both write to standard output; give --tsv a file name"},
   };

@@ -124,8 +124,8 @@ TEST(LocateTool, RefusedCommandLines) {
        "unknown profile \"i386\": did you mean 3.2.2-i386 or 2.6.4-i386? (give " + kProfileSpellings + ")"},
       {{"sums", "sparc"}, "unknown profile \"sparc\": give " + kProfileSpellings},
       {{"sums", "-j", "0"}, "-j needs a whole number of workers from 1 to 4096, not \"0\""},
-      {{"sums", "--tsv", "x.tsv"}, "unknown option \"--tsv\": sums takes --json and -j N"},
-      {{"sums", "--fast"}, "unknown option \"--fast\": sums takes --json and -j N"},
+      {{"sums", "--tsv", "x.tsv"}, "unknown option \"--tsv\": sums takes --json, --kind NAME=COMMAND, --timeout SECONDS and -j N"},
+      {{"sums", "--fast"}, "unknown option \"--fast\": sums takes --json, --kind NAME=COMMAND, --timeout SECONDS and -j N"},
   };
   ExpectRefused(cases);
 }

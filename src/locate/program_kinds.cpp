@@ -1,0 +1,29 @@
+#include "locate/program_kinds.h"
+
+namespace velmora::locate {
+
+ProgramKinds::ProgramKinds(const std::vector<ProgramKindArg>& kinds, uint32_t timeoutMs,
+                           std::function<void(const std::string&)> errorLine) {
+  for (const ProgramKindArg& kind : kinds) {
+    kinds_.push_back(std::make_unique<programs::ProgramKind>(
+        programs::ProgramKindSetup{kind.name, kind.command, timeoutMs, errorLine}));
+    kinds_.back()->Open();
+    // NAME is ASCII (program_kind_args.cpp): one char16_t each.
+    headings_.emplace_back(kind.name.begin(), kind.name.end());
+  }
+}
+
+std::vector<CheckPlan> ProgramKinds::Plans() const {
+  std::vector<CheckPlan> plans;
+  for (size_t i = 0; i < kinds_.size(); ++i) {
+    const programs::ProgramKind& kind = *kinds_[i];
+    plans.push_back(CheckPlan{kind.Name(), headings_[i], kind.Said().range, nullptr, &SystemAllocator(), kinds_[i].get()});
+  }
+  return plans;
+}
+
+void ProgramKinds::Close() {
+  for (auto& kind : kinds_) kind->Close();
+}
+
+}  // namespace velmora::locate

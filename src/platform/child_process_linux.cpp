@@ -1,0 +1,208 @@
+// The program kinds' child process on Linux: posix_spawn of `sh -c`, a
+// process group of its own, non-blocking pipes polled with a deadline.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace velmora::platform {
+namespace {
+
+int64_t NowMs() {
+  timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int MsLeft(int64_t deadline) {
+  const int64_t left = deadline - NowMs();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+void CloseHandle(intptr_t& fd) {
+  if (fd >= 0) close(static_cast<int>(fd));
+  fd = -1;
+}
+
+// Three pipes, this process's ends non-blocking and none of them inherited:
+// a child started by another worker must not hold this child's stdin open,
+// or this child would never see its end of input.
+bool MakePipes(int (&in)[2], int (&out)[2], int (&err)[2]) {
+  if (pipe2(in, O_CLOEXEC) != 0) return false;
+  if (pipe2(out, O_CLOEXEC) != 0) return false;
+  if (pipe2(err, O_CLOEXEC) != 0) return false;
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  fcntl(err[0], F_SETFL, O_NONBLOCK);
+  return true;
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess() {
+  CloseHandle(in_);
+  if (pid_ > 0) {
+    kill(-static_cast<pid_t>(pid_), SIGKILL);
+    if (!reaped_) waitpid(static_cast<pid_t>(pid_), nullptr, 0);
+  }
+  CloseHandle(out_);
+  CloseHandle(err_);
+}
+
+bool ChildProcess::Start(const std::string& command) {
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  auto fail = [&](int code) {
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+      if (fd >= 0) close(fd);
+    error_ = strerror(code);
+    return false;
+  };
+  if (!MakePipes(in, out, err)) return fail(errno);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // The stop requests ignore SIGPIPE and catch SIGINT here; the program
+  // gets the defaults, and its own group, so a Ctrl-C reaches this process
+  // alone, which then ends every child itself.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return fail(spawned);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  pid_ = pid;
+  in_ = in[1];
+  out_ = out[0];
+  err_ = err[0];
+  return true;
+}
+
+void ChildProcess::PassError(bool all) {
+  char buffer[4096];
+  while (err_ >= 0) {
+    const ssize_t got = read(static_cast<int>(err_), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0 || errno != EAGAIN) CloseHandle(err_);
+      break;
+    }
+    errorText_.append(buffer, static_cast<size_t>(got));
+    // A program that writes megabytes without a line end is cut into lines
+    // of 4096 bytes rather than held whole.
+    size_t start = 0;
+    for (size_t end; (end = errorText_.find('\n', start)) != std::string::npos || errorText_.size() - start > 4096;) {
+      if (end == std::string::npos) end = start + 4096;
+      if (errorLine) errorLine(errorText_.substr(start, end - start));
+      start = end + (end < errorText_.size() && errorText_[end] == '\n' ? 1 : 0);
+    }
+    errorText_.erase(0, start);
+  }
+  if (all && err_ < 0 && !errorText_.empty()) {
+    if (errorLine) errorLine(errorText_);
+    errorText_.clear();
+  }
+}
+
+ChildProcess::Io ChildProcess::Write(const char* data, size_t n, uint32_t timeoutMs) {
+  const int64_t deadline = NowMs() + timeoutMs;
+  while (n > 0) {
+    if (in_ < 0) return Io::kEnd;
+    const ssize_t put = write(static_cast<int>(in_), data, n);
+    if (put > 0) {
+      data += put;
+      n -= static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EPIPE) return Io::kEnd;
+    if (put < 0 && errno != EAGAIN && errno != EINTR) return Io::kError;
+    pollfd fds[2] = {{static_cast<int>(in_), POLLOUT, 0}, {static_cast<int>(err_), POLLIN, 0}};
+    const int ready = poll(fds, err_ >= 0 ? 2 : 1, MsLeft(deadline));
+    if (ready == 0) return Io::kTimeout;
+    if (fds[1].revents != 0) PassError(false);
+  }
+  return Io::kDone;
+}
+
+ChildProcess::Io ChildProcess::Read(char* data, size_t n, uint32_t timeoutMs, size_t& got) {
+  const int64_t deadline = NowMs() + timeoutMs;
+  got = 0;
+  while (got < n) {
+    const ssize_t part = read(static_cast<int>(out_), data + got, n - got);
+    if (part > 0) {
+      got += static_cast<size_t>(part);
+      continue;
+    }
+    if (part == 0) return Io::kEnd;
+    if (errno != EAGAIN && errno != EINTR) return Io::kError;
+    pollfd fds[2] = {{static_cast<int>(out_), POLLIN, 0}, {static_cast<int>(err_), POLLIN, 0}};
+    const int ready = poll(fds, err_ >= 0 ? 2 : 1, MsLeft(deadline));
+    if (ready == 0) return Io::kTimeout;
+    if (fds[1].revents != 0) PassError(false);
+  }
+  return Io::kDone;
+}
+
+bool ChildProcess::OutputWaiting(uint32_t waitMs) {
+  pollfd fds[2] = {{static_cast<int>(out_), POLLIN, 0}, {static_cast<int>(err_), POLLIN, 0}};
+  if (poll(fds, err_ >= 0 ? 2 : 1, static_cast<int>(waitMs)) <= 0) return false;
+  if (fds[1].revents != 0) PassError(false);
+  char byte;
+  return read(static_cast<int>(out_), &byte, 1) == 1;
+}
+
+void ChildProcess::CloseInput() { CloseHandle(in_); }
+
+ChildProcess::Ended ChildProcess::Finish(uint32_t waitMs) {
+  CloseInput();
+  if (pid_ <= 0 || reaped_) return ended_;
+  const int64_t deadline = NowMs() + waitMs;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(static_cast<pid_t>(pid_), &status, WNOHANG)) == 0 && MsLeft(deadline) > 0) {
+    pollfd fd = {static_cast<int>(err_), POLLIN, 0};
+    if (poll(&fd, err_ >= 0 ? 1 : 0, 5) > 0) PassError(false);
+  }
+  kill(-static_cast<pid_t>(pid_), SIGKILL);
+  if (done == 0) waitpid(static_cast<pid_t>(pid_), &status, 0);
+  reaped_ = true;
+  // What the program wrote last may still be in the pipe: its last word is
+  // often the reason it stopped.
+  pollfd fd = {static_cast<int>(err_), POLLIN, 0};
+  while (err_ >= 0 && poll(&fd, 1, 50) > 0) PassError(false);
+  PassError(true);
+  ended_.signalled = WIFSIGNALED(status);
+  ended_.code = ended_.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+  return ended_;
+}
+
+std::string ChildProcess::SignalName(int signal) {
+  const char* abbreviation = sigabbrev_np(signal);
+  return abbreviation != nullptr ? std::string("SIG") + abbreviation : std::to_string(signal);
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,43 @@
+// The first line a program kind writes (docs/protocol.md): what it
+// computes, over which inputs. Read from a program the user named, so every
+// field is bounded and checked before anything is walked.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+
+namespace velmora::programs {
+
+inline constexpr uint32_t kProtocolVersion = 1;
+inline constexpr size_t kMaxHandshakeBytes = 512;  // with its line end
+
+enum class ResultKind : uint8_t { kF32, kI32, kF64, kI64 };
+
+struct Handshake {
+  uint32_t version = 0;
+  ResultKind result = ResultKind::kF32;
+  std::string rangeText;  // as the program wrote it
+  CheckRange range{};
+  std::string functionVersion;
+  std::string description;
+  bool operator==(const Handshake& other) const {
+    return version == other.version && result == other.result && rangeText == other.rangeText &&
+           functionVersion == other.functionVersion && description == other.description;
+  }
+};
+
+// The line without its line end. Empty, with the reason in `why` ("bad
+// handshake: ...", "protocol version 7 is unknown; ..."), when it breaks a
+// rule. The version is read before the rest: a later version may change
+// every other field.
+std::optional<Handshake> ParseHandshake(std::string_view line, std::string& why);
+
+// `all`, `finite`, a built-in kind's name, or LO..HI in hexadecimal bit
+// patterns; empty when it is none of them (`why` says which rule).
+std::optional<CheckRange> ParseInputRange(std::string_view text, std::string& why);
+
+}  // namespace velmora::programs

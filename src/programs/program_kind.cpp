@@ -1,0 +1,156 @@
+#include "programs/program_kind.h"
+
+#include <bit>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "walk/range_walk.h"
+
+namespace velmora::programs {
+
+// The batches go out as the slots hold them: both targets are little-endian,
+// as the protocol's words are.
+static_assert(std::endian::native == std::endian::little);
+
+struct ProgramKind::Copy {
+  platform::ChildProcess child;
+  std::vector<char> buffer = std::vector<char>(4 + BatchSize * 4);
+};
+
+namespace {
+
+// Waited for when a copy has ended or is told to: its status and its last
+// lines of standard error come in that time.
+constexpr uint32_t kEndWaitMs = 2000;
+
+std::string HowItEnded(const platform::ChildProcess::Ended& ended) {
+  if (ended.signalled) return "was killed by " + platform::ChildProcess::SignalName(ended.code);
+  std::string text = "exited with status " + std::to_string(ended.code);
+  // What sh -c says of a command it could not run.
+  if (ended.code == 127) text += " (command not found)";
+  if (ended.code == 126) text += " (not executable)";
+  return text;
+}
+
+// The command line gives whole seconds; the tests give milliseconds.
+std::string Seconds(uint32_t ms) {
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+}  // namespace
+
+ProgramKind::ProgramKind(ProgramKindSetup setup) : setup_(std::move(setup)) {}
+
+ProgramKind::~ProgramKind() = default;
+
+void ProgramKind::Fail(Copy& copy, int status, const std::string& what) {
+  copy.child.Finish(0);
+  throw ProgramFault(status, "kind " + setup_.name + ": " + what);
+}
+
+std::unique_ptr<ProgramKind::Copy> ProgramKind::StartCopy() {
+  auto copy = std::make_unique<Copy>();
+  copy->child.errorLine = [this](const std::string& line) {
+    if (setup_.errorLine) setup_.errorLine(setup_.name + ": " + line);
+  };
+  if (!copy->child.Start(setup_.command))
+    throw ProgramFault(kFaultBeforeWalk, "kind " + setup_.name + ": cannot start it: " + copy->child.Error());
+  std::string line;
+  for (;;) {
+    char byte = 0;
+    size_t got = 0;
+    const auto io = copy->child.Read(&byte, 1, setup_.timeoutMs, got);
+    if (io == platform::ChildProcess::Io::kTimeout)
+      Fail(*copy, kFaultBeforeWalk, "no handshake within " + Seconds(setup_.timeoutMs));
+    if (io != platform::ChildProcess::Io::kDone) {
+      const auto ended = copy->child.Finish(kEndWaitMs);
+      Fail(*copy, kFaultBeforeWalk, HowItEnded(ended) + " before its handshake was whole");
+    }
+    if (byte == '\n') break;
+    line.push_back(byte);
+    if (line.size() >= kMaxHandshakeBytes)
+      Fail(*copy, kFaultBeforeWalk, "bad handshake: no line end within " + std::to_string(kMaxHandshakeBytes) + " bytes");
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string why;
+  const auto said = ParseHandshake(line, why);
+  if (!said) Fail(*copy, kFaultBeforeWalk, why);
+  if (said->result == ResultKind::kF64 || said->result == ResultKind::kI64)
+    Fail(*copy, kFaultBeforeWalk, "results of 8 bytes (f64, i64) are not walked yet; f32 and i32 are");
+  if (!handshake_.rangeText.empty() && !(*said == handshake_))
+    Fail(*copy, kFaultDuringWalk, "bad handshake: a copy said other than the first: " + line);
+  if (handshake_.rangeText.empty()) handshake_ = *said;
+  return copy;
+}
+
+void ProgramKind::Open() {
+  std::unique_ptr<Copy> first = StartCopy();
+  std::lock_guard<std::mutex> lock(mutex_);
+  copies_.resize(1);
+  copies_[0] = std::move(first);
+}
+
+ProgramKind::Copy& ProgramKind::CopyFor(unsigned worker) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (worker < copies_.size() && copies_[worker]) return *copies_[worker];
+  }
+  // Started outside the lock: a handshake can take its whole timeout, and
+  // the other workers must not wait for it.
+  std::unique_ptr<Copy> made = StartCopy();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (worker >= copies_.size()) copies_.resize(worker + 1);
+  copies_[worker] = std::move(made);
+  return *copies_[worker];
+}
+
+void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
+  // Whole groups of eight, as every route computes: the rest keep their
+  // input patterns, so that a built-in kind's formula gives its checksum.
+  const uint32_t n = h & ~7u;
+  if (n == 0) return;
+  Copy& copy = CopyFor(worker);
+  using Io = platform::ChildProcess::Io;
+  std::memcpy(copy.buffer.data(), &n, 4);
+  std::memcpy(copy.buffer.data() + 4, slots, static_cast<size_t>(n) * 4);
+  if (copy.child.Write(copy.buffer.data(), 4 + static_cast<size_t>(n) * 4, setup_.timeoutMs) != Io::kDone) {
+    const auto ended = copy.child.Finish(kEndWaitMs);
+    if (ended.signalled || ended.code != 0) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
+    Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
+  }
+  size_t got = 0;
+  const Io io = copy.child.Read(copy.buffer.data(), static_cast<size_t>(n) * 4, setup_.timeoutMs, got);
+  if (io == Io::kTimeout) Fail(copy, kFaultDuringWalk, "no answer to a batch within " + Seconds(setup_.timeoutMs));
+  if (io != Io::kDone) {
+    const auto ended = copy.child.Finish(kEndWaitMs);
+    if (got == 0 && (ended.signalled || ended.code != 0))
+      Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
+    Fail(copy, kFaultDuringWalk,
+         "fewer results than inputs: " + std::to_string(got / 4) + " of " + std::to_string(n) +
+             ", then its output ended; it " + HowItEnded(ended));
+  }
+  if (copy.child.OutputWaiting(0)) Fail(copy, kFaultDuringWalk, "more results than inputs");
+  std::memcpy(slots, copy.buffer.data(), static_cast<size_t>(n) * 4);
+}
+
+void ProgramKind::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  using Io = platform::ChildProcess::Io;
+  for (std::unique_ptr<Copy>& copy : copies_) {
+    if (!copy) continue;
+    const uint32_t end = 0;
+    copy->child.Write(reinterpret_cast<const char*>(&end), 4, setup_.timeoutMs);
+    copy->child.CloseInput();
+    char byte = 0;
+    size_t got = 0;
+    const Io io = copy->child.Read(&byte, 1, setup_.timeoutMs, got);
+    if (io == Io::kDone) Fail(*copy, kFaultDuringWalk, "more results than inputs");
+    if (io == Io::kTimeout)
+      Fail(*copy, kFaultDuringWalk, "did not exit within " + Seconds(setup_.timeoutMs) + " of the end of the walk");
+    const auto ended = copy->child.Finish(kEndWaitMs);
+    if (ended.signalled || ended.code != 0) Fail(*copy, kFaultDuringWalk, HowItEnded(ended) + " at the end of the walk");
+    copy.reset();
+  }
+}
+
+}  // namespace velmora::programs

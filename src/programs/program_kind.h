@@ -1,0 +1,74 @@
+// A kind that is a program: the user's COMMAND, started once per worker of
+// the walk, answering batches of inputs through its standard streams
+// (docs/protocol.md). To the walk it is a route (a BatchSource); what the
+// program does wrong is a ProgramFault, thrown on the worker that saw it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "programs/handshake.h"
+#include "walk/batch_source.h"
+
+namespace velmora::programs {
+
+// Exit statuses of velmora-locate: refused before the walk, walk cut short.
+inline constexpr int kFaultBeforeWalk = 2;
+inline constexpr int kFaultDuringWalk = 3;
+
+// One line naming the kind ("kind x: ended during the walk with SIGSEGV")
+// and the status the run ends with.
+class ProgramFault : public std::runtime_error {
+ public:
+  ProgramFault(int status, const std::string& line) : std::runtime_error(line), status_(status) {}
+  int Status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+struct ProgramKindSetup {
+  std::string name;
+  std::string command;
+  uint32_t timeoutMs = 30000;  // the handshake, and each batch's answer
+  // Each line of a program's standard error, already prefixed with the
+  // kind's name; called from any worker, one line at a time.
+  std::function<void(const std::string& line)> errorLine;
+};
+
+class ProgramKind final : public BatchSource {
+ public:
+  explicit ProgramKind(ProgramKindSetup setup);
+  ~ProgramKind();
+
+  // Starts the first copy and reads its handshake; throws ProgramFault
+  // (kFaultBeforeWalk). Until then the kind has no range.
+  void Open();
+  const Handshake& Said() const { return handshake_; }
+  const std::string& Name() const { return setup_.name; }
+
+  void Compute(uint32_t* slots, uint32_t h, unsigned worker) override;
+
+  // Ends every copy at the end of a whole walk: the end of stream, then each
+  // must exit with status 0 and nothing more on its output. Throws
+  // ProgramFault (kFaultDuringWalk).
+  void Close();
+
+ private:
+  struct Copy;
+  Copy& CopyFor(unsigned worker);
+  std::unique_ptr<Copy> StartCopy();
+  [[noreturn]] void Fail(Copy& copy, int status, const std::string& what);
+
+  ProgramKindSetup setup_;
+  Handshake handshake_;
+  std::mutex mutex_;  // guards copies_, not what is in them
+  std::vector<std::unique_ptr<Copy>> copies_;  // by worker
+};
+
+}  // namespace velmora::programs
