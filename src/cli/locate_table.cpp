@@ -187,7 +187,7 @@ std::vector<Option> WalkOptions() {
        "walk a program kind instead of the run list: COMMAND through the shell, one copy per worker "
        "(docs/protocol.md); may be given again",
        "Walks a kind that is a program instead of the profile's run list: COMMAND is run through the shell "
-       "(sh -c), one copy per worker, and answers batches of inputs on its standard streams as docs/protocol.md "
+       "(sh -c; cmd /c on Windows), one copy per worker, and answers batches of inputs on its standard streams as docs/protocol.md "
        "describes; NAME is how the kind appears in the output, and its lines on standard error are passed "
        "through after NAME. Given again, each kind is checked in the order given. It takes no --json.",
        {}, false, true},

@@ -187,6 +187,16 @@ uint64_t ValuesWalked(const CheckRange& range) { return WalkedValues(WalkedRange
 
 uint32_t FirstMantissa(const DiffScope& scope) { return scope.batch ? *scope.batch * BatchSize : 0; }
 
+namespace {
+
+WalkJob WalkJobOf(const DiffJob& job) { return {job.range, {job.a, job.b, job.sourceA, job.sourceB}}; }
+
+// What a program kind's side is costed by: nothing (sums_engine.cpp says why).
+void NoCost(uint32_t*, uint32_t, const float*) {}
+FormulaFn CostedSide(FormulaFn formula, const BatchSource* source) { return source != nullptr ? NoCost : formula; }
+
+}  // namespace
+
 uint32_t ValuesWalked(const CheckRange& range, const DiffScope& scope) {
   return static_cast<uint32_t>(ItemValues(range, ScopeOf(scope)));
 }
@@ -197,8 +207,8 @@ DiffResult RunDiffs(std::span<const DiffJob> jobs, const DiffRun& run) {
   std::vector<CostedRoutes> routes;
   for (size_t j = 0; j < jobs.size(); ++j) {
     const DiffJob& job = jobs[j];
-    walks.push_back({job.range, {job.a, job.b}});
-    routes.push_back({job.range, job.a, job.b, false});
+    walks.push_back(WalkJobOf(job));
+    routes.push_back({job.range, CostedSide(job.a, job.sourceA), CostedSide(job.b, job.sourceB), false});
     if (job.only) {
       items.push_back({j, ScopeOf(*job.only)});
     } else {
@@ -240,7 +250,7 @@ bool StreamDifferences(const DiffJob& job, const Difference& after, uint64_t cou
       addSlice(exponent, sign, 0, SliceBatches(walked, exponent));
     });
   }
-  const WalkJob walk{job.range, {job.a, job.b}};
+  const WalkJob walk = WalkJobOf(job);
   StreamConsumer consumer(std::move(items), after, count, row);
   WalkRun walkRun;
   walkRun.workers = run.workers;

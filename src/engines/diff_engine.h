@@ -15,6 +15,7 @@
 #include "catalogue/catalogue.h"
 #include "engines/distance.h"
 #include "engines/engine_run.h"
+#include "walk/batch_source.h"
 #include "walk/progress_count.h"
 #include "routes/formula.h"
 
@@ -35,6 +36,9 @@ struct DiffJob {
   FormulaFn b;
   ResultType distanceType;
   std::optional<DiffScope> only;  // must lie in the walk; none: the whole range
+  // Program kinds, each instead of its side's formula.
+  BatchSource* sourceA = nullptr;
+  BatchSource* sourceB = nullptr;
 };
 
 struct Difference {

@@ -7,6 +7,8 @@
 namespace velmora::locate {
 namespace {
 
+// What a program kind is costed by: nothing, every value alike.
+void NoCost(uint32_t*, uint32_t, const float*) {}
 
 size_t ByteCount(const WalkBatch& batch) { return static_cast<size_t>(batch.h) * 4; }
 
@@ -83,8 +85,9 @@ FingerprintResult RunFingerprints(std::span<const FingerprintJob> jobs, const Fi
   std::vector<WalkJob> walks;
   std::vector<CostedRoutes> routes;
   for (const FingerprintJob& job : jobs) {
-    walks.push_back({job.range, {job.formula}});
-    routes.push_back({job.range, job.formula, nullptr, true});
+    walks.push_back({job.range, {job.formula, nullptr, job.source}});
+    // A program kind is not sampled for its cost (sums_engine.cpp says why).
+    routes.push_back({job.range, job.source != nullptr ? NoCost : job.formula, nullptr, true});
   }
   const std::vector<WalkItem> items = SlicesOf(walks);
   const std::vector<uint64_t> costs = CostsToWalkBy(run.costs, routes, items.size(), run.workers, run.weighProgress);
@@ -104,7 +107,7 @@ FingerprintResult RunFingerprints(std::span<const FingerprintJob> jobs, const Fi
 
 SliceFingerprint FingerprintSlice(const FingerprintJob& job, uint32_t exponent, uint32_t sign) {
   SliceFingerprint print;
-  const WalkJob walk{job.range, {job.formula}};
+  const WalkJob walk{job.range, {job.formula, nullptr, job.source}};
   const WalkItem item{0, WalkScope::Slice(exponent, sign)};
   BatchDigests consumer(print);
   RunWalk({&walk, 1}, {&item, 1}, consumer, {});
@@ -113,7 +116,7 @@ SliceFingerprint FingerprintSlice(const FingerprintJob& job, uint32_t exponent, 
 
 BatchValues DumpBatch(const FingerprintJob& job, uint32_t exponent, uint32_t sign, uint32_t batch) {
   BatchValues values;
-  const WalkJob walk{job.range, {job.formula}};
+  const WalkJob walk{job.range, {job.formula, nullptr, job.source}};
   const WalkItem item{0, WalkScope::Slice(exponent, sign, batch, 1)};
   BatchCopy consumer(values);
   RunWalk({&walk, 1}, {&item, 1}, consumer, {});

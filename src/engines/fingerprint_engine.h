@@ -19,12 +19,14 @@
 #include "engines/engine_run.h"
 #include "walk/progress_count.h"
 #include "routes/formula.h"
+#include "walk/batch_source.h"
 
 namespace velmora::locate {
 
 struct FingerprintJob {
   CheckRange range;  // as the catalogue has it
   FormulaFn formula;
+  BatchSource* source = nullptr;  // a program kind, instead of the formula
 };
 
 struct SliceDigest {

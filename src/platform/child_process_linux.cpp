@@ -46,7 +46,25 @@ bool MakePipes(int (&in)[2], int (&out)[2], int (&err)[2]) {
   return true;
 }
 
+// A wait on the pipes is cut into slices this long, so that a program that
+// has exited is seen within one even when something of its group keeps its
+// pipes open.
+int WaitSlice(int64_t deadline) {
+  const int left = MsLeft(deadline);
+  return left < 50 ? left : 50;
+}
+
 }  // namespace
+
+bool ChildProcess::Exited() {
+  if (reaped_) return true;
+  int status = 0;
+  if (pid_ <= 0 || waitpid(static_cast<pid_t>(pid_), &status, WNOHANG) != static_cast<pid_t>(pid_)) return false;
+  reaped_ = true;
+  ended_.signalled = WIFSIGNALED(status);
+  ended_.code = ended_.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+  return true;
+}
 
 ChildProcess::~ChildProcess() {
   CloseHandle(in_);
@@ -140,9 +158,11 @@ ChildProcess::Io ChildProcess::Write(const char* data, size_t n, uint32_t timeou
     }
     if (put < 0 && errno == EPIPE) return Io::kEnd;
     if (put < 0 && errno != EAGAIN && errno != EINTR) return Io::kError;
+    if (reaped_) return Io::kEnd;
     pollfd fds[2] = {{static_cast<int>(in_), POLLOUT, 0}, {static_cast<int>(err_), POLLIN, 0}};
-    const int ready = poll(fds, err_ >= 0 ? 2 : 1, MsLeft(deadline));
-    if (ready == 0) return Io::kTimeout;
+    const int ready = poll(fds, err_ >= 0 ? 2 : 1, WaitSlice(deadline));
+    if (ready == 0 && MsLeft(deadline) == 0) return Io::kTimeout;
+    if (ready == 0) Exited();
     if (fds[1].revents != 0) PassError(false);
   }
   return Io::kDone;
@@ -159,9 +179,11 @@ ChildProcess::Io ChildProcess::Read(char* data, size_t n, uint32_t timeoutMs, si
     }
     if (part == 0) return Io::kEnd;
     if (errno != EAGAIN && errno != EINTR) return Io::kError;
+    if (reaped_) return Io::kEnd;  // nothing more is coming, whoever holds the pipe
     pollfd fds[2] = {{static_cast<int>(out_), POLLIN, 0}, {static_cast<int>(err_), POLLIN, 0}};
-    const int ready = poll(fds, err_ >= 0 ? 2 : 1, MsLeft(deadline));
-    if (ready == 0) return Io::kTimeout;
+    const int ready = poll(fds, err_ >= 0 ? 2 : 1, WaitSlice(deadline));
+    if (ready == 0 && MsLeft(deadline) == 0) return Io::kTimeout;
+    if (ready == 0) Exited();  // read once more: it may have written before it went
     if (fds[1].revents != 0) PassError(false);
   }
   return Io::kDone;
@@ -179,25 +201,33 @@ void ChildProcess::CloseInput() { CloseHandle(in_); }
 
 ChildProcess::Ended ChildProcess::Finish(uint32_t waitMs) {
   CloseInput();
-  if (pid_ <= 0 || reaped_) return ended_;
+  if (pid_ <= 0) return ended_;
   const int64_t deadline = NowMs() + waitMs;
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(static_cast<pid_t>(pid_), &status, WNOHANG)) == 0 && MsLeft(deadline) > 0) {
+  while (!Exited() && MsLeft(deadline) > 0) {
     pollfd fd = {static_cast<int>(err_), POLLIN, 0};
     if (poll(&fd, err_ >= 0 ? 1 : 0, 5) > 0) PassError(false);
   }
+  // The whole group, the program's background processes too, even when the
+  // program itself has gone.
   kill(-static_cast<pid_t>(pid_), SIGKILL);
-  if (done == 0) waitpid(static_cast<pid_t>(pid_), &status, 0);
-  reaped_ = true;
+  if (!reaped_) {
+    int status = 0;
+    waitpid(static_cast<pid_t>(pid_), &status, 0);
+    reaped_ = true;
+    ended_ = {WIFSIGNALED(status), WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status), true};
+  }
   // What the program wrote last may still be in the pipe: its last word is
   // often the reason it stopped.
   pollfd fd = {static_cast<int>(err_), POLLIN, 0};
   while (err_ >= 0 && poll(&fd, 1, 50) > 0) PassError(false);
   PassError(true);
-  ended_.signalled = WIFSIGNALED(status);
-  ended_.code = ended_.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
   return ended_;
+}
+
+const char* ChildProcess::ShellVerdict(int code) {
+  if (code == 127) return "command not found";
+  if (code == 126) return "not executable";
+  return nullptr;
 }
 
 std::string ChildProcess::SignalName(int signal) {

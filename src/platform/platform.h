@@ -9,6 +9,7 @@
 #include <optional>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace velmora::platform {
@@ -225,18 +226,25 @@ class ChildProcess {
   struct Ended {
     bool signalled = false;  // `code` is then the signal number
     int code = 0;
+    bool ended = false;  // Finish had to end it: it had not exited by itself
   };
   Ended Finish(uint32_t waitMs);
   // The name of a signal number, "SIGSEGV"; the number when it has none.
   static std::string SignalName(int signal);
+  // What the shell means by an exit status of its own ("command not found":
+  // sh's 127, cmd's 9009); null for any other status.
+  static const char* ShellVerdict(int code);
 
   std::function<void(const std::string& line)> errorLine;
   const std::string& Error() const { return error_; }
 
  private:
   void PassError(bool all);
+  // Whether the program itself has exited (reaped, its status kept): what
+  // it left running in the background may hold its output open for ever.
+  bool Exited();
 
-  intptr_t pid_ = -1;
+  intptr_t pid_ = -1;  // Windows: the process's handle
   intptr_t in_ = -1;
   intptr_t out_ = -1;
   intptr_t err_ = -1;
@@ -244,6 +252,9 @@ class ChildProcess {
   bool reaped_ = false;
   Ended ended_;
   std::string error_;
+  // What one system's implementation keeps besides the handles (Windows:
+  // the job object and the reader of standard error).
+  std::shared_ptr<void> system_;
 };
 
 }  // namespace velmora::platform

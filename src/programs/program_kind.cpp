@@ -1,6 +1,7 @@
 #include "programs/program_kind.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -23,12 +24,21 @@ namespace {
 // lines of standard error come in that time.
 constexpr uint32_t kEndWaitMs = 2000;
 
+// Whether the program ended by itself, and not well: its status then says
+// more than what was seen on the pipes.
+bool EndedBadly(const platform::ChildProcess::Ended& ended) {
+  return !ended.ended && (ended.signalled || ended.code != 0);
+}
+
 std::string HowItEnded(const platform::ChildProcess::Ended& ended) {
+  if (ended.ended) return "was still running and was ended";
   if (ended.signalled) return "was killed by " + platform::ChildProcess::SignalName(ended.code);
-  std::string text = "exited with status " + std::to_string(ended.code);
-  // What sh -c says of a command it could not run.
-  if (ended.code == 127) text += " (command not found)";
-  if (ended.code == 126) text += " (not executable)";
+  // A Windows exception's code (0xC0000005, an access violation) reads as
+  // the number it is documented as, not as a negative int.
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(ended.code));
+  std::string text = "exited with status " + (ended.code >= 0 ? std::to_string(ended.code) : std::string(hex));
+  if (const char* verdict = platform::ChildProcess::ShellVerdict(ended.code)) text += std::string(" (") + verdict + ")";
   return text;
 }
 
@@ -113,9 +123,11 @@ void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
   using Io = platform::ChildProcess::Io;
   std::memcpy(copy.buffer.data(), &n, 4);
   std::memcpy(copy.buffer.data() + 4, slots, static_cast<size_t>(n) * 4);
-  if (copy.child.Write(copy.buffer.data(), 4 + static_cast<size_t>(n) * 4, setup_.timeoutMs) != Io::kDone) {
+  const Io sent = copy.child.Write(copy.buffer.data(), 4 + static_cast<size_t>(n) * 4, setup_.timeoutMs);
+  if (sent == Io::kTimeout) Fail(copy, kFaultDuringWalk, "did not read a batch within " + Seconds(setup_.timeoutMs));
+  if (sent != Io::kDone) {
     const auto ended = copy.child.Finish(kEndWaitMs);
-    if (ended.signalled || ended.code != 0) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
+    if (EndedBadly(ended)) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
     Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
   }
   size_t got = 0;
@@ -123,7 +135,7 @@ void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
   if (io == Io::kTimeout) Fail(copy, kFaultDuringWalk, "no answer to a batch within " + Seconds(setup_.timeoutMs));
   if (io != Io::kDone) {
     const auto ended = copy.child.Finish(kEndWaitMs);
-    if (got == 0 && (ended.signalled || ended.code != 0))
+    if (got == 0 && EndedBadly(ended))
       Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
     Fail(copy, kFaultDuringWalk,
          "fewer results than inputs: " + std::to_string(got / 4) + " of " + std::to_string(n) +
@@ -148,7 +160,8 @@ void ProgramKind::Close() {
     if (io == Io::kTimeout)
       Fail(*copy, kFaultDuringWalk, "did not exit within " + Seconds(setup_.timeoutMs) + " of the end of the walk");
     const auto ended = copy->child.Finish(kEndWaitMs);
-    if (ended.signalled || ended.code != 0) Fail(*copy, kFaultDuringWalk, HowItEnded(ended) + " at the end of the walk");
+    if (ended.ended || ended.signalled || ended.code != 0)
+      Fail(*copy, kFaultDuringWalk, HowItEnded(ended) + " at the end of the walk");
     copy.reset();
   }
 }

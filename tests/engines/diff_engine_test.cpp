@@ -206,6 +206,35 @@ TEST(DiffEngine, SeveralJobsKeepTheirOwnOutcomes) {
   EXPECT_EQ(result.outcomes[2].differing, ExpectedFor(kOneSliceRange).all.size());
 }
 
+// A side that is a source of results (a program kind) differs from the
+// other exactly as its formula would: the walk hands it the same batches.
+class FormulaSource final : public BatchSource {
+ public:
+  explicit FormulaSource(FormulaFn formula) : formula_(formula) {}
+  void Compute(uint32_t* slots, uint32_t h, unsigned) override { formula_(slots, h, nullptr); }
+
+ private:
+  FormulaFn formula_;
+};
+
+TEST(DiffEngine, SidesThatAreSourcesDifferAsTheirFormulas) {
+  FormulaSource identity(IdentityFormula);
+  FormulaSource perturbing(PerturbingFormula);
+  DiffJob bothSources{kTestRange, nullptr, nullptr, ResultType::kSingle, std::nullopt};
+  bothSources.sourceA = &identity;
+  bothSources.sourceB = &perturbing;
+  DiffJob oneSource{kTestRange, nullptr, PerturbingFormula, ResultType::kSingle, std::nullopt};
+  oneSource.sourceA = &identity;
+  const DiffJob jobs[] = {bothSources, oneSource};
+  DiffRun run;
+  run.workers = 4;
+  run.limit = 5;
+  const DiffResult result = RunDiffs(jobs, run);
+  ASSERT_TRUE(result.complete);
+  ExpectOutcome(result.outcomes[0], ExpectedFor(kTestRange), 5);
+  ExpectOutcome(result.outcomes[1], ExpectedFor(kTestRange), 5);
+}
+
 // ---- The --tsv file.
 
 class DiffFile : public ::testing::Test {

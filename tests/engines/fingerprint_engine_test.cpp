@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,42 @@ TEST(FingerprintEngine, SliceDigestsAndRootEqualThePlainWalkForAnyWorkers) {
       }
       EXPECT_EQ(Text(kind.root), root) << workers << " workers";
     }
+  }
+}
+
+// A source of results (a program kind) stands in for a formula: the same
+// digests for any number of workers, and each worker index the pool hands
+// it is one thread's alone (a program kind keeps one child per index).
+class PerturbingSource final : public BatchSource {
+ public:
+  void Compute(uint32_t* slots, uint32_t h, unsigned worker) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const auto [at, added] = threads.emplace(worker, std::this_thread::get_id());
+      if (!added && at->second != std::this_thread::get_id()) shared = true;
+    }
+    PerturbingFormula(slots, h, nullptr);
+  }
+  std::map<unsigned, decltype(std::this_thread::get_id())> threads;
+  bool shared = false;
+
+ private:
+  std::mutex mutex_;
+};
+
+TEST(FingerprintEngine, ASourceOfResultsIsWalkedAsItsFormulaIs) {
+  for (unsigned workers : {1u, 3u, 16u}) {
+    PerturbingSource source;
+    const FingerprintJob jobs[] = {{kTestRange, PerturbingFormula}, {kTestRange, nullptr, &source}};
+    FingerprintRun run;
+    run.workers = workers;
+    const FingerprintResult result = RunFingerprints(jobs, run);
+    ASSERT_TRUE(result.complete);
+    EXPECT_EQ(Text(result.kinds[1].root), Text(result.kinds[0].root)) << workers << " workers";
+    EXPECT_EQ(result.kinds[1].slices, result.kinds[0].slices) << workers << " workers";
+    EXPECT_FALSE(source.shared) << workers << " workers";
+    EXPECT_LE(source.threads.size(), workers);
+    EXPECT_LT(source.threads.rbegin()->first, workers);
   }
 }
 

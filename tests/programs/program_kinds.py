@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Program kinds walked by velmora-locate sums --kind.
+
+- examples/sqrt_kernel.c, through include/velmora/kernel.h, builds without a
+  warning as C99 and as C++ (-Wall -Wextra -pedantic), and its checksum over
+  dck_sqrt's range is dck_sqrt's reference checksum (reference/checksums.tsv);
+- a kind written here from docs/protocol.md alone, in Python without numpy,
+  over a LO..HI range: its checksum is MD5 over the same results computed
+  here with hashlib, the inputs counted out by a plain loop;
+- two program kinds at once with -j 2: each its own block, in the order given,
+  the output the same as with -j 1.
+"""
+import argparse
+import hashlib
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+CHECKSUM = re.compile(r"md5 checksum = ([0-9A-F]{32})")
+
+# A kind from the protocol page alone: the result type, a bit range, batches
+# answered in order, the end on a count of 0.
+PROTOCOL_KIND = r'''
+import array, math, sys
+
+def read(n):
+    data = sys.stdin.buffer.read(n)
+    return data if len(data) == n else b""
+
+sys.stdout.buffer.write(b"velmora-kind 1 f32 0x3F800000..0x3FBFFFFF 1 square root plus one\n")
+sys.stdout.buffer.flush()
+while True:
+    count = array.array("I", read(4))  # this machine is little-endian, as the protocol is
+    if not count or count[0] == 0:
+        sys.exit(0)
+    inputs = array.array("f", read(4 * count[0]))
+    results = array.array("f", [math.sqrt(x) + 1.0 for x in inputs])
+    sys.stdout.buffer.write(results.tobytes())
+    sys.stdout.buffer.flush()
+'''
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def sums(locate, *args):
+    run = subprocess.run(locate + ["sums", *args], capture_output=True, timeout=500)
+    if run.returncode != 0:
+        fail("sums %s: status %d, %s" % (" ".join(args), run.returncode, run.stderr.decode(errors="replace")))
+    return run.stdout.decode(), CHECKSUM.findall(run.stdout.decode())
+
+
+def reference_checksum(source, kind):
+    with open(os.path.join(source, "reference", "checksums.tsv")) as table:
+        for line in table:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 3 and fields[0] == kind and fields[1] == "all":
+                return fields[2]
+    fail("no reference checksum of " + kind)
+
+
+def build_example(source, work):
+    compilers = [("cc", ["-std=c99"]), ("c++", ["-x", "c++", "-std=c++20"])]
+    built = None
+    for compiler, language in compilers:
+        if shutil.which(compiler) is None:
+            fail("no %s on PATH" % compiler)
+        out = os.path.join(work, "sqrt_kernel_" + compiler.replace("+", "x"))
+        command = [compiler, *language, "-Wall", "-Wextra", "-pedantic", "-Werror", "-O2",
+                   "-I", os.path.join(source, "include"), os.path.join(source, "examples", "sqrt_kernel.c"),
+                   "-o", out, "-lm"]
+        run = subprocess.run(command, capture_output=True, text=True)
+        if run.returncode != 0 or run.stderr:
+            fail("%s: %s" % (" ".join(command), run.stderr))
+        built = built or out
+    return built
+
+
+def expected_protocol_checksum():
+    digest = hashlib.md5()
+    for bits in range(0x3F800000, 0x3FC00000, 2048):
+        xs = struct.unpack("<2048f", struct.pack("<2048I", *range(bits, bits + 2048)))
+        digest.update(struct.pack("<2048f", *(math.sqrt(x) + 1.0 for x in xs)))
+    return digest.hexdigest().upper()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("locate", nargs="+")
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+
+    kernel = build_example(args.source, args.work)
+    text, got = sums(args.locate, "--kind", "c-sqrt=" + kernel, "-j", "1")
+    if "checking c-sqrt " not in text:
+        fail("the block is not headed by the kind's name:\n" + text)
+    if got != [reference_checksum(args.source, "dck_sqrt")]:
+        fail("the C example's checksum %s is not dck_sqrt's" % got)
+
+    kind = os.path.join(args.work, "protocol_kind.py")
+    with open(kind, "w") as f:
+        f.write(PROTOCOL_KIND)
+    command = "'%s' '%s'" % (sys.executable, kind)
+    _, got = sums(args.locate, "--kind", "py=" + command)
+    if got != [expected_protocol_checksum()]:
+        fail("the Python kind's checksum %s is not hashlib's" % got)
+
+    one, ones = sums(args.locate, "--kind", "a=" + command, "--kind", "b=" + command, "-j", "1")
+    two, twos = sums(args.locate, "--kind", "a=" + command, "--kind", "b=" + command, "-j", "2")
+    if len(ones) != 2 or ones != twos or one.index("checking a ") > one.index("checking b "):
+        fail("two kinds: -j 1 %s, -j 2 %s" % (ones, twos))
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
