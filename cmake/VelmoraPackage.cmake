@@ -1,7 +1,7 @@
 # Installing and packaging the programs of one tree.
 #
 # `cmake --install build/<preset> --prefix DIR` lays out DIR/bin/ (the
-# programs), DIR/share/velmora/checksums.tsv (the reference checksums, which
+# programs), DIR/include/velmora/kernel.h, DIR/share/velmora/checksums.tsv (the reference checksums, which
 # the tools find from their own executable as ../share/velmora/),
 # DIR/share/doc/velmora/ (the README, the manual's pages in docs/ and the
 # picture one of them shows) and, on Linux, DIR/share/man/man1/ (a page per
@@ -16,6 +16,9 @@
 
 install(TARGETS velmora velmora-compare velmora-locate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/reference/checksums.tsv DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora)
+# The one-file harness of program kinds, for the user's own code to include
+# as "velmora/kernel.h" from DIR/include.
+install(FILES ${PROJECT_SOURCE_DIR}/include/velmora/kernel.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmora)
 # CMAKE_INSTALL_DOCDIR is share/doc/<project name>: velmora.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The pages the README links and the picture they show, where the relative

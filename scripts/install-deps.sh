@@ -11,6 +11,8 @@ packages=(g++ cmake make python3 googletest libgtest-dev libbenchmark-dev
           # aarch64: the cross compiler, and qemu-user to run what it builds
           g++-aarch64-linux-gnu qemu-user
           chromium   # the report test renders the page in headless Chromium
+          # the program-kind examples: numpy for the system's python3, Node.js
+          python3-numpy nodejs
           clang-14 libclang-rt-14-dev llvm-14)  # the fuzz tree: clang, libFuzzer's runtime, llvm-cov
 # The cross sanitizer runtimes above are what the i386-asan tree links
 # against; the 32-bit loader finds only the multiarch ones (the same GCC

@@ -166,13 +166,31 @@ class Tool {
   }
 
   // A program's standard error comes from any worker: one whole line at a
-  // time, never two interleaved.
+  // time, never two interleaved; while the progress line is up, through it,
+  // which takes it away first.
   std::function<void(const std::string&)> ProgramErrorLines() {
     return [this](const std::string& line) {
       std::lock_guard<std::mutex> lock(errorLines_);
-      err_ << ShownText(line) << "\n" << std::flush;
+      if (shownProgress_ != nullptr)
+        shownProgress_->WriteLine(ShownText(line));
+      else
+        err_ << ShownText(line) << "\n" << std::flush;
     };
   }
+
+  // Hands the error lines to `progress` for as long as it lives.
+  class ErrorLinesThrough {
+   public:
+    ErrorLinesThrough(Tool& tool, ProgressLine& progress) : tool_(tool) { Set(&progress); }
+    ~ErrorLinesThrough() { Set(nullptr); }
+
+   private:
+    void Set(ProgressLine* progress) {
+      std::lock_guard<std::mutex> lock(tool_.errorLines_);
+      tool_.shownProgress_ = progress;
+    }
+    Tool& tool_;
+  };
 
   int Do(const SumsCommand& sums) {
     try {
@@ -203,6 +221,7 @@ class Tool {
       return Finish(kExitOutput);
     }
     ProgressLine progress(err_, host_.progress);
+    const ErrorLinesThrough errorLines(*this, progress);
     SumsRun run;
     run.workers = sums.workers;
     run.shouldStop = [this] { return stopper_.ShouldStop(); };
@@ -247,6 +266,7 @@ class Tool {
   const LocateHost& host_;
   Stopper stopper_;
   std::mutex errorLines_;
+  ProgressLine* shownProgress_ = nullptr;  // under errorLines_
 };
 
 }  // namespace

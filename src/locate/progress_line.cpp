@@ -45,6 +45,7 @@ ProgressLine::~ProgressLine() { Clear(); }
 
 void ProgressLine::Update(const ProgressCount& count) {
   if (!enabled_) return;
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto now = std::chrono::steady_clock::now();
   if (shown_ != 0 && now - lastDrawn_ < std::chrono::milliseconds(250)) return;
   lastDrawn_ = now;
@@ -56,6 +57,17 @@ void ProgressLine::Update(const ProgressCount& count) {
 }
 
 void ProgressLine::Clear() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ClearLocked();
+}
+
+void ProgressLine::WriteLine(std::string_view line) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ClearLocked();
+  err_ << line << '\n' << std::flush;
+}
+
+void ProgressLine::ClearLocked() {
   if (!enabled_ || shown_ == 0) return;
   err_ << '\r' << std::string(shown_, ' ') << '\r' << std::flush;
   shown_ = 0;

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "walk/progress_count.h"
 
@@ -30,10 +32,18 @@ class ProgressLine {
   void Update(const ProgressCount& count);
   // Takes the line away, before other output goes to the same terminal.
   void Clear();
+  // Writes `line` and a line end to err, the progress line taken away
+  // first and drawn again at the next Update: written over the progress
+  // line instead, the line would keep the progress line's tail. From any
+  // thread (a program kind's standard error comes from the workers').
+  void WriteLine(std::string_view line);
 
  private:
   std::ostream& err_;
   const bool enabled_;
+  void ClearLocked();
+
+  std::mutex mutex_;  // Update, Clear and WriteLine come from different threads
   const std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDrawn_{};
   size_t shown_ = 0;  // length of the line on screen

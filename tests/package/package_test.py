@@ -7,7 +7,8 @@ there: velmora-compare --reference on a saved output of a real run (it must
 find the reference checksums installed beside it, and again after the
 installed folder is copied elsewhere), velmora far enough to see its
 banner, velmora-locate's version line (the package's version from the
-.deb's control file); the links of the README and of the manual's pages
+.deb's control file); a kind built against its include/velmora/kernel.h
+alone, as pedantic C99, warning-free, walked by it; the links of the README and of the manual's pages
 to files find them; the links
 named for the profile in /usr/bin, and the plain names the maintainer
 scripts give through update-alternatives (run on the unpacked tree as
@@ -21,6 +22,7 @@ the unpacked root; its .tar.gz holds the same files. What the manual is comes fr
 docs/*.md and docs/report.png."""
 
 import argparse
+import hashlib
 import os
 import pathlib
 import re
@@ -127,7 +129,8 @@ def resolve(root, path):
 
 
 PROGRAMS = ("velmora", "velmora-compare", "velmora-locate")
-INSTALLED = ("bin/velmora", "bin/velmora-compare", "bin/velmora-locate", "share/velmora/checksums.tsv",
+INSTALLED = ("bin/velmora", "bin/velmora-compare", "bin/velmora-locate", "include/velmora/kernel.h",
+             "share/velmora/checksums.tsv",
              "share/man/man1/velmora.1", "share/man/man1/velmora-compare.1",
              "share/man/man1/velmora-locate.1", *manual_files())
 
@@ -172,6 +175,38 @@ def check_path_names(deb, root, name, version, failures, launcher=()):
     print(f"deb: {sorted(plain)} given by postinst and taken back by prerm")
 
 
+# A user's kind, built against the installed header alone: the identity over
+# the first 16 inputs of [1, 2), whose checksum is MD5 over the inputs.
+USER_KIND = b"""#include <velmora/kernel.h>
+static float same(float x) { return x; }
+VELMORA_KIND_F32(same, "0x3F800000..0x3F80000F", "1", "the input itself");
+"""
+
+
+def check_kernel_header(prefix, failures, where):
+    """include/velmora/kernel.h from the installed place: a file that
+    includes it builds warning-free as pedantic C99, and the installed
+    velmora-locate walks what it built."""
+    with checks.scratch() as scratch:
+        source = pathlib.Path(scratch) / "same.c"
+        source.write_bytes(USER_KIND)
+        kind = pathlib.Path(scratch) / "same"
+        command = ["cc", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-I", str(prefix / "include"),
+                   str(source), "-o", str(kind)]
+        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if done.returncode != 0 or done.stdout:
+            failures.append(f"{where}: {' '.join(command)}: {done.stdout}")
+            return
+        done = subprocess.run([str(prefix / "bin" / "velmora-locate"), "sums", "--kind", f"same={kind}"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        inputs = b"".join(bits.to_bytes(4, "little") for bits in range(0x3F800000, 0x3F800010))
+        want = f"md5 checksum = {hashlib.md5(inputs).hexdigest().upper()}"
+        if done.returncode != 0 or want not in done.stdout:
+            failures.append(f"{where}: sums --kind of a kind built on the installed header: status "
+                            f"{done.returncode}, {done.stderr.strip()}, not {want!r} in:\n{done.stdout}")
+    print(f"{where}: a kind built on the installed include/velmora/kernel.h walked")
+
+
 def case_deb(args, failures):
     tree = pathlib.Path(args.tree)
     build_package(args.cmake, tree)
@@ -192,6 +227,7 @@ def case_deb(args, failures):
         for program in ("velmora-compare", "velmora-locate"):
             check_version(prefix / "bin" / program, program, args.name, version, failures, "deb")
         check_compare(prefix / "bin" / "velmora-compare", args.saved, failures, "deb")
+        check_kernel_header(prefix, failures, "deb")
         # A copied install keeps finding its reference file.
         copy = pathlib.Path(scratch) / "elsewhere" / "velmora"
         shutil.copytree(prefix, copy, symlinks=True)
