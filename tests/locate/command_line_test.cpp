@@ -90,7 +90,7 @@ TEST(CommandLine, RefusedWithOneLine) {
                             "fingerprint, dump, narrow or report)"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--limt", "3"},
        "unknown option \"--limt\": did you mean --limit? (diff takes --slice KIND:S:E, --batch KIND:S:E:B, "
-       "--limit N, --tsv FILE, --json, -j N and --profiles)"},
+       "--limit N, --tsv FILE, --json, --kind NAME=COMMAND, --timeout SECONDS, -j N and --profiles)"},
       {{"narrow", "a", "b", "--jsn"},
        "unknown option \"--jsn\": did you mean --json? (narrow takes --each, --json and --limit N)"},
       {{"routes", "--jsno"}, "unknown option \"--jsno\": did you mean --json? (routes takes --json)"},
