@@ -137,8 +137,8 @@ TEST(CommandLine, RefusedWithOneLine) {
       {{"diff", "dck_sqrt", "dck_sqrt", "--timeout", "3"}, "--timeout is for a --kind NAME=COMMAND"},
       {{"diff", "--kind", "a=./f", "--kind", "b=./g", "a", "b", "--slice", "dck_sqrt:0:5"},
        "--slice names a built-in side's slice; both sides are programs"},
-      {{"diff", "--kind", "a=./f", "a", "dck_sqrt", "--batch", "dck_sin:0:5:0"},
-       "--batch names dck_sin, but diff compares a and dck_sqrt@3.2.2-x86-64"},
+      {{"diff", "--kind", "a=./f", "a", "dck_sqrt@sse-sqrt", "--batch", "dck_sin:0:5:0"},
+       "--batch names dck_sin, but diff compares a and dck_sqrt@sse-sqrt"},
       {{"diff", "--profiles", "x64-322", "x64-264", "--kind", "a=./f"},
        "--kind and --timeout name a side; diff --profiles compares two profiles' routes"},
   };
