@@ -27,6 +27,8 @@ std::vector<Subcommand> Walks() {
       {"diff",
        {"diff KIND[@PROFILE|@ROUTE] KIND[@PROFILE|@ROUTE]\n"
         "[--slice KIND:S:E | --batch KIND:S:E:B] [--limit N] [--tsv FILE|-] [--json] [-j N]",
+        "diff --kind NAME=COMMAND... [--timeout SECONDS] NAME|KIND[@ROUTE] NAME|KIND[@ROUTE]\n"
+        "[--slice KIND:S:E | --batch KIND:S:E:B] [--limit N] [--tsv FILE|-] [--json] [-j N]",
         "diff --profiles PROFILE PROFILE [--json] [-j N]"},
        {{kText,
          "Walks a kind's range as velmora does, through the routes of two profiles (or two\n"
@@ -40,8 +42,9 @@ std::vector<Subcommand> Walks() {
          "ROUTE: a route's name as velmora-locate routes lists it, such as sse-sqrt or the\n"
          "fused a64-software-sin-double-fused (what a default-flags aarch64 GCC build runs).\n"},
         {kExitStatus,
-         "Exit status: 0 no input differs, 1 some input differs, 2 bad arguments,\n"
-         "3 the output could not be written, 4 (--profiles) none differs but a kind was\n"
+         "Exit status: 0 no input differs, 1 some input differs, 2 bad arguments or a\n"
+         "program kind refused before the walk, 3 the output could not be written or a\n"
+         "program kind failed during the walk, 4 (--profiles) none differs but a kind was\n"
          "left out because this build cannot run its route, 130 interrupted.\n"}}},
       {"sums",
        {"sums [PROFILE] [--json] [-j N]", "sums --kind NAME=COMMAND... [--timeout SECONDS] [-j N]"},
@@ -176,6 +179,21 @@ std::vector<Option> WalkOptions() {
        "given with --json."},
       {"--json", "", "", "", "diff", "the report as one JSON document",
        "Writes the report as one JSON document on standard output instead of the text."},
+      {"--kind", "", "NAME=COMMAND", "NAME=COMMAND", "diff",
+       "a program kind that an operand names by NAME: COMMAND through the shell, one copy per worker "
+       "(docs/protocol.md); may be given again",
+       "Makes NAME an operand: a side that is a program, COMMAND run through the shell (sh -c; cmd /c on "
+       "Windows), one copy per worker, answering batches of inputs on its standard streams as docs/protocol.md "
+       "describes. Both handshakes are read before the walk; a program must walk the same range as the other "
+       "side and give the same result type, or the diff is refused. NAME is how the side appears in the report, "
+       "and its lines on standard error are passed through after NAME. Given again for a second program; "
+       "--slice and --batch are named by the other side's kind, so two programs take neither.",
+       {}, false, true},
+      {"--timeout", "", "SECONDS", "a number of seconds", "diff",
+       "how long a program kind may take to say its handshake, or to answer a batch (default 30)",
+       "How long, 1 to 86400 seconds, a program side given with --kind may take to write its handshake, and "
+       "then to answer each batch (default 30); a program that takes longer is ended and the diff ends with "
+       "status 2 (the handshake) or 3 (a batch)."},
       {"--profiles", "", "", "", "diff",
        "one row per kind that both profiles have: how many inputs differ and by how much at most",
        "Compares two whole profiles P and Q instead of two sides: one row per kind that both have, with how many "

@@ -39,12 +39,7 @@ std::string ProfilesWithRoute(TDeterministicCheckKind kind) {
   throw UsageError(unknown + DidYouMean(near) + " (give " + choices + ")");
 }
 
-std::string WalkText(TDeterministicCheckKind kind) {
-  const CheckRange r = WalkedRange(Range(kind));
-  std::string text = "inputs 0x" + Hex8(FirstInput(r, 0)) + " to 0x" + Hex8(LastInput(r, 0));
-  if (r.LastSign != 0) text += " of both signs";
-  return text;
-}
+std::string KindWalkText(TDeterministicCheckKind kind) { return WalkText(Range(kind)); }
 
 // A route by name runs over the walk of the kind before '@'. Made for the
 // walk of another kind, it would be given inputs it was never made for, or
@@ -60,8 +55,8 @@ void RefuseRouteOfAnotherWalk(const Route& route, TDeterministicCheckKind kind, 
   }
   if (!madeFor) return;  // a route made for no kind has no walk to be held to
   throw UsageError(std::string(operand) + ": route " + std::string(route.name) + " is made for " +
-                   std::string(KindName(*madeFor)) + ", which walks " + WalkText(*madeFor) + "; " +
-                   std::string(KindName(kind)) + " walks " + WalkText(kind) +
+                   std::string(KindName(*madeFor)) + ", which walks " + KindWalkText(*madeFor) + "; " +
+                   std::string(KindName(kind)) + " walks " + KindWalkText(kind) +
                    " (velmora-locate routes lists the routes of each kind)");
 }
 
@@ -76,19 +71,78 @@ unsigned Workers(const std::optional<std::string>& given, unsigned defaultWorker
   return static_cast<unsigned>(*n);
 }
 
-DiffCommand ParseDiff(const Options& options, unsigned workers) {
+// --slice or --batch: a part of the range, named by either side's kind.
+void ParseDiffScope(const Options& options, DiffCommand& diff) {
+  const auto sliceGiven = options.Value("--slice");
+  const auto batchGiven = options.Value("--batch");
+  if (sliceGiven && batchGiven) throw UsageError("--batch names its slice; give --slice or --batch, not both");
+  if (!sliceGiven && !batchGiven) return;
+  // A slice is named by a built-in kind: a program's range is not known
+  // until it has said its handshake, and is then held to the other side's.
+  const char* option = sliceGiven ? "--slice" : "--batch";
+  if (!diff.a.program.empty() && !diff.b.program.empty())
+    throw UsageError(std::string(option) + " names a built-in side's slice; both sides are programs");
+  const std::string& given = sliceGiven ? *sliceGiven : *batchGiven;
+  SliceName slice;
+  if (sliceGiven) {
+    const auto name = ParseSliceName(given);
+    if (!name)
+      throw UsageError("--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not " + Quoted(given));
+    if (const std::string problem = SliceProblem(*name); !problem.empty()) throw UsageError(problem);
+    slice = *name;
+  } else {
+    const auto name = ParseBatchName(given);
+    if (!name)
+      throw UsageError("--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not " + Quoted(given));
+    if (const std::string problem = BatchProblem(*name); !problem.empty()) throw UsageError(problem);
+    slice = name->slice;
+    diff.batch = name->batch;
+  }
+  // The two sides walk the same range, so either kind names the slice;
+  // any other kind is a slip.
+  const bool namesA = diff.a.program.empty() && slice.kind == diff.a.kind;
+  const bool namesB = diff.b.program.empty() && slice.kind == diff.b.kind;
+  if (!namesA && !namesB)
+    throw UsageError(std::string(option) + " names " + std::string(KindName(slice.kind)) + ", but diff compares " +
+                     SideName(diff.a) + " and " + SideName(diff.b));
+  diff.slice = slice;
+}
+
+// An operand that is a --kind NAME is that program; any other is a
+// KIND[@PROFILE|@ROUTE]. No NAME can be taken for one: a NAME is never a
+// built-in kind's and has no '@'.
+Side ParseDiffSide(const std::string& operand, const std::vector<ProgramKindArg>& programs) {
+  for (const ProgramKindArg& program : programs)
+    if (program.name == operand) return {TDeterministicCheckKind{}, std::nullopt, nullptr, program.name};
+  return ParseSide(operand, BuildProfile());
+}
+
+void ParseDiffSides(const Options& options, DiffCommand& diff) {
   const auto& operands = options.operands;
+  const char* forms = diff.programs.empty() ? "KIND[@PROFILE] or KIND@ROUTE" : "KIND[@PROFILE], KIND@ROUTE or NAME";
   if (operands.size() < 2)
-    throw UsageError(std::string("diff needs two operands KIND[@PROFILE] or KIND@ROUTE, got ") +
-                     (operands.empty() ? "none" : "one"));
+    throw UsageError(std::string("diff needs two operands ") + forms + ", got " + (operands.empty() ? "none" : "one"));
   if (operands.size() > 2)
-    throw UsageError("diff takes two operands KIND[@PROFILE] or KIND@ROUTE, not a third " + Quoted(operands[2]));
+    throw UsageError(std::string("diff takes two operands ") + forms + ", not a third " + Quoted(operands[2]));
+  diff.a = ParseDiffSide(operands[0], diff.programs);
+  diff.b = ParseDiffSide(operands[1], diff.programs);
+  // A program that is no side would be started for nothing.
+  for (const ProgramKindArg& program : diff.programs)
+    if (program.name != diff.a.program && program.name != diff.b.program)
+      throw UsageError("--kind " + program.name + " is neither side of the diff; name it as an operand");
+  if (diff.programs.empty() && options.Has("--timeout")) throw UsageError("--timeout is for a --kind NAME=COMMAND");
+  // A program's walk is checked against the other side's once it has said
+  // its handshake (diff_plan.h).
+  if (diff.a.program.empty() && diff.b.program.empty() && !SameWalk(diff.a.kind, diff.b.kind))
+    throw UsageError(SideName(diff.a) + " walks " + KindWalkText(diff.a.kind) + " but " + SideName(diff.b) + " walks " +
+                     KindWalkText(diff.b.kind) + ": the two sides must walk the same range");
+}
+
+DiffCommand ParseDiff(const Options& options, unsigned workers) {
   DiffCommand diff;
-  diff.a = ParseSide(operands[0], BuildProfile());
-  diff.b = ParseSide(operands[1], BuildProfile());
-  if (!SameWalk(diff.a.kind, diff.b.kind))
-    throw UsageError(SideName(diff.a) + " walks " + WalkText(diff.a.kind) + " but " + SideName(diff.b) + " walks " +
-                     WalkText(diff.b.kind) + ": the two sides must walk the same range");
+  diff.programs = ParseProgramKinds(options.Values("--kind"));
+  diff.timeoutMs = ParseTimeout(options.Value("--timeout"));
+  ParseDiffSides(options, diff);
   if (const auto limit = options.Value("--limit")) {
     const auto n = WholeNumber(*limit, 0, UINT64_MAX);
     if (!n) throw UsageError("--limit needs a whole number of inputs to list, not " + Quoted(*limit));
@@ -98,39 +152,14 @@ DiffCommand ParseDiff(const Options& options, unsigned workers) {
   diff.json = options.Has("--json");
   if (diff.tsv && *diff.tsv == "-" && diff.json)
     throw UsageError("--tsv - and --json both write to standard output; give --tsv a file name");
-  const auto sliceGiven = options.Value("--slice");
-  const auto batchGiven = options.Value("--batch");
-  if (sliceGiven && batchGiven) throw UsageError("--batch names its slice; give --slice or --batch, not both");
-  if (sliceGiven || batchGiven) {
-    const std::string& given = sliceGiven ? *sliceGiven : *batchGiven;
-    SliceName slice;
-    if (sliceGiven) {
-      const auto name = ParseSliceName(given);
-      if (!name)
-        throw UsageError("--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not " + Quoted(given));
-      if (const std::string problem = SliceProblem(*name); !problem.empty()) throw UsageError(problem);
-      slice = *name;
-    } else {
-      const auto name = ParseBatchName(given);
-      if (!name)
-        throw UsageError("--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not " + Quoted(given));
-      if (const std::string problem = BatchProblem(*name); !problem.empty()) throw UsageError(problem);
-      slice = name->slice;
-      diff.batch = name->batch;
-    }
-    // The two sides walk the same range, so either kind names the slice;
-    // any other kind is a slip.
-    if (slice.kind != diff.a.kind && slice.kind != diff.b.kind)
-      throw UsageError(std::string(sliceGiven ? "--slice" : "--batch") + " names " +
-                       std::string(KindName(slice.kind)) + ", but diff compares " + SideName(diff.a) + " and " +
-                       SideName(diff.b));
-    diff.slice = slice;
-  }
+  ParseDiffScope(options, diff);
   diff.workers = workers;
   return diff;
 }
 
 ProfilesCommand ParseProfiles(const Options& options, unsigned workers) {
+  if (options.Has("--kind") || options.Has("--timeout"))
+    throw UsageError("--kind and --timeout name a side; diff --profiles compares two profiles' routes");
   if (options.Has("--limit") || options.Has("--tsv") || options.Has("--slice") || options.Has("--batch"))
     throw UsageError("--limit, --tsv, --slice and --batch are for one pair of kinds; diff --profiles takes only --json "
                      "and -j N");
@@ -155,7 +184,7 @@ Side ParseSide(std::string_view operand, Profile buildProfile) {
     } else if (const Route* route = RouteNamed(name)) {
       RefuseRouteOfAnotherWalk(*route, kind, operand);
       if (!route->available()) throw UsageError(std::string(operand) + ": " + UnavailableText(*route));
-      return {kind, std::nullopt, route};
+      return {kind, std::nullopt, route, {}};
     } else {
       RefuseProfileOrRoute(name, operand);
     }
@@ -166,7 +195,7 @@ Side ParseSide(std::string_view operand, Profile buildProfile) {
     throw UsageError(std::string(KindName(kind)) + " has no route in profile " + std::string(ProfileName(profile)) +
                      (others.empty() ? "; it has none in any profile" : "; it has one in " + others));
   }
-  const Side side{kind, profile, route};
+  const Side side{kind, profile, route, {}};
   if (!route->available()) throw UsageError(SideName(side) + ": " + UnavailableText(*route));
   return side;
 }
@@ -176,6 +205,7 @@ std::string LeftOutLine(TDeterministicCheckKind kind, const Route& route) {
 }
 
 std::string SideName(const Side& side) {
+  if (!side.program.empty()) return side.program;
   return std::string(KindName(side.kind)) + "@" +
          std::string(side.profile ? ProfileName(*side.profile) : side.route->name);
 }
@@ -210,9 +240,18 @@ std::string ProfileChoices() {
   return text;
 }
 
-bool SameWalk(TDeterministicCheckKind a, TDeterministicCheckKind b) {
-  const CheckRange x = WalkedRange(Range(a));
-  const CheckRange y = WalkedRange(Range(b));
+std::string WalkText(const CheckRange& catalogued) {
+  const CheckRange r = WalkedRange(catalogued);
+  std::string text = "inputs 0x" + Hex8(FirstInput(r, 0)) + " to 0x" + Hex8(LastInput(r, 0));
+  if (r.LastSign != 0) text += " of both signs";
+  return text;
+}
+
+bool SameWalk(TDeterministicCheckKind a, TDeterministicCheckKind b) { return SameWalk(Range(a), Range(b)); }
+
+bool SameWalk(const CheckRange& a, const CheckRange& b) {
+  const CheckRange x = WalkedRange(a);
+  const CheckRange y = WalkedRange(b);
   return x.FirstExponent == y.FirstExponent && x.LastExponent == y.LastExponent && x.LastSign == y.LastSign &&
          x.MantissaCount == y.MantissaCount && x.LastLimit == y.LastLimit;
 }

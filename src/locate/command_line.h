@@ -5,6 +5,8 @@
 // The walks whose report is the output:
 //   diff A B [--slice KIND:S:E | --batch KIND:S:E:B] [--limit N] [--tsv FILE|-] [--json] [-j N]
 //                                                  A, B: KIND[@PROFILE] or KIND@ROUTE
+//                                                  or the NAME of a --kind
+//   diff --kind NAME=COMMAND... [--timeout SECONDS] A B [--limit N] [--tsv FILE|-] [--json] [-j N]
 //   diff --profiles P Q [--json] [-j N]
 //   sums [PROFILE] [--json] [-j N]
 //   sums --kind NAME=COMMAND... [--timeout SECONDS] [-j N]
@@ -36,11 +38,14 @@ inline constexpr unsigned kMaxWorkers = 4096;
 
 // One side of a diff: a kind in a profile and the route that profile takes,
 // or a kind and a route named on the command line (KIND@ROUTE), which may be
-// no profile's route for the kind.
+// no profile's route for the kind, or a program kind named by its --kind NAME.
 struct Side {
   TDeterministicCheckKind kind;
   std::optional<Profile> profile;  // empty: the route was named
-  const Route* route;              // never null
+  const Route* route;              // never null, except for a program
+  // A program kind's NAME; then `kind`, `profile` and `route` mean nothing,
+  // and its range and result type are known only from its handshake.
+  std::string program;
 };
 
 // What the program says of itself.
@@ -62,6 +67,9 @@ struct DiffCommand {
   std::optional<uint32_t> batch;
   bool json = false;
   unsigned workers = 1;
+  // --kind: the programs that sides name (program_kind_args.h).
+  std::vector<ProgramKindArg> programs;
+  uint32_t timeoutMs = 30000;
 };
 struct ProfilesCommand {
   Profile a;
@@ -94,7 +102,7 @@ Profile ParseProfile(std::string_view name, std::string_view context);
 // a profile spelling (the route registry's tests hold that). Refused with
 // the nearest profiles or routes.
 Side ParseSide(std::string_view operand, Profile buildProfile);
-// "KIND@PROFILE" or "KIND@ROUTE", as the side was given.
+// "KIND@PROFILE" or "KIND@ROUTE", as the side was given; a program's NAME.
 std::string SideName(const Side& side);
 
 // The kinds of a whole profile that this build cannot run (an aarch64 build
@@ -111,7 +119,11 @@ unsigned ParseWorkers(const std::optional<std::string>& value, unsigned defaultW
 // "3.2.2-x86-64, 2.6.4-x86-64, 3.2.2-i386, 2.6.4-i386 or 3.2.2-aarch64"
 std::string ProfileChoices();
 
-// Whether two kinds walk the same inputs in the same batches.
+// Whether two kinds, or two ranges as the catalogue has them, walk the same
+// inputs in the same batches.
 bool SameWalk(TDeterministicCheckKind a, TDeterministicCheckKind b);
+bool SameWalk(const CheckRange& a, const CheckRange& b);
+// "inputs 0x3F800000 to 0x3FFFFFFF", " of both signs" after it when both are walked.
+std::string WalkText(const CheckRange& range);
 
 }  // namespace velmora::locate

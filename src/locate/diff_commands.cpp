@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 
@@ -11,6 +12,7 @@
 #include "locate/diff_report.h"
 #include "locate/locate_tool.h"
 #include "locate/processor_identity.h"
+#include "locate/program_kinds.h"
 #include "locate/progress_line.h"
 #include "text/shown_text.h"
 
@@ -83,25 +85,38 @@ int ProfilesStatus(const ProfilesReport& report) {
 
 }  // namespace
 
-FileCommandEnd RunDiffCommand(const DiffCommand& diff, const FileCommandRun& run, uint64_t largeTsvBytes) {
+FileCommandEnd RunDiffCommand(const DiffCommand& diff, const FileCommandRun& run, uint64_t largeTsvBytes,
+                              const ProgramErrorLines& programErrors) {
+  // Every program is started and its handshake read before anything is
+  // written: a refusal then leaves no header and no file behind it.
+  std::optional<ProgramKinds> programs;
+  if (!diff.programs.empty()) programs.emplace(diff.programs, diff.timeoutMs, programErrors);
+  const ProgramKinds* started = programs ? &*programs : nullptr;
+  DiffReport report{DiffHeadOf(diff, ProcessorLine(ThisProcessor()), started), diff.limit, {}};
   // --tsv - takes standard output for its lines alone: the report would be
   // a header in the middle of a table.
   const bool tsvOut = diff.tsv && *diff.tsv == "-";
   std::unique_ptr<DifferenceFile> tsv;
   if (diff.tsv) tsv = std::make_unique<DifferenceFile>(*diff.tsv, run.out);
-  DiffReport report{DiffHeadOf(diff, ProcessorLine(ThisProcessor())), diff.limit, {}};
   if (!diff.json && !tsvOut) run.out << DiffHeader(report.head) << std::flush;
 
-  const DiffJob job = DiffJobOf(report.head);
+  const DiffJob job = DiffJobOf(report.head, started);
   DiffResult result = RunDiffJobs({&job, 1}, diff.workers, diff.limit, tsv.get(), run);
   if (!result.complete) {
     if (tsvOut) return {kExitInterrupted, "before the end; the lines on standard output are cut off"};
     return {kExitInterrupted, tsv ? "before the end; " + *diff.tsv + " was not written" : "before the end"};
   }
-  if (tsv) CommitTsv(*tsv, *diff.tsv, tsvOut, largeTsvBytes, run.err);
   report.outcome = std::move(result.outcomes.front());
+  // A program that fails at its end fails the walk, so no file is put in
+  // place before it has ended well; one whose list is walked again is
+  // needed until then.
+  const bool relisted = report.Unheld() != 0 && !tsvOut;
+  if (programs && !relisted) programs->Close();
+  if (tsv) CommitTsv(*tsv, *diff.tsv, tsvOut, largeTsvBytes, run.err);
   if (tsvOut) return {report.outcome.differing == 0 ? kExitSame : kExitDiffer, {}};
-  return WriteDiff(diff.json ? DiffJson(report) : DiffText(report), report, job, diff.workers, run);
+  const FileCommandEnd end = WriteDiff(diff.json ? DiffJson(report) : DiffText(report), report, job, diff.workers, run);
+  if (programs && relisted && end.status != kExitInterrupted) programs->Close();
+  return end;
 }
 
 FileCommandEnd RunDiffCommand(const ProfilesCommand& profiles, const FileCommandRun& run) {

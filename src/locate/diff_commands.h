@@ -6,14 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "locate/command_line.h"
 #include "locate/file_commands.h"
 
 namespace velmora::locate {
 
-// `largeTsvBytes`: a --tsv FILE larger than this is named with its size on err.
-FileCommandEnd RunDiffCommand(const DiffCommand& diff, const FileCommandRun& run, uint64_t largeTsvBytes);
+// Each line of a program kind's standard error, its NAME before it, from
+// any worker.
+using ProgramErrorLines = std::function<void(const std::string&)>;
+
+// `largeTsvBytes`: a --tsv FILE larger than this is named with its size on
+// err. A program side's fault is thrown: programs::ProgramFault.
+FileCommandEnd RunDiffCommand(const DiffCommand& diff, const FileCommandRun& run, uint64_t largeTsvBytes,
+                              const ProgramErrorLines& programErrors = {});
 FileCommandEnd RunDiffCommand(const ProfilesCommand& profiles, const FileCommandRun& run);
 
 }  // namespace velmora::locate

@@ -12,7 +12,23 @@ namespace {
 
 std::string Word(uint32_t bits) { return "0x" + Hex8(bits); }
 
-void SideObject(JsonWriter& json, std::string_view key, const Side& side) {
+// The fields of a route's side, null, and what the program said: a reader
+// of either finds the same keys in the same places.
+void ProgramObject(JsonWriter& json, std::string_view key, const Side& side, const ProgramSaid& program) {
+  json.Key(key).BeginObject();
+  json.Field("kind", side.program);
+  for (const char* none : {"profile", "route", "instructions", "note"}) json.Key(none).Null();
+  json.Key("program").BeginObject();
+  json.Field("command", program.command);
+  json.Field("description", program.said.description);
+  json.Field("version", program.said.functionVersion);
+  json.Field("range", program.said.rangeText);
+  json.EndObject();
+  json.EndObject();
+}
+
+void SideObject(JsonWriter& json, std::string_view key, const Side& side, const std::optional<ProgramSaid>& program) {
+  if (program) return ProgramObject(json, key, side, *program);
   json.Key(key).BeginObject();
   json.Field("kind", KindName(side.kind));
   json.Key("profile");
@@ -53,13 +69,13 @@ void DifferenceObject(JsonWriter& json, const Difference& d, const BodyTypes& ty
       .EndObject();
 }
 
-void RangeObject(JsonWriter& json, TDeterministicCheckKind kind) {
-  const CheckRange walked = WalkedRange(Range(kind));
+void RangeObject(JsonWriter& json, const CheckRange& range) {
+  const CheckRange walked = WalkedRange(range);
   json.Key("range").BeginObject();
   json.Field("first_exponent", uint64_t{walked.FirstExponent});
   json.Field("last_exponent", uint64_t{walked.LastExponent});
   json.Field("signs", uint64_t{walked.LastSign} + 1);
-  json.Field("values", ValuesWalked(Range(kind)));
+  json.Field("values", ValuesWalked(range));
   json.EndObject();
 }
 
@@ -99,9 +115,9 @@ RenderedDiff DiffJson(const DiffReport& report) {
   JsonWriter json;
   json.BeginObject();
   json.Field("command", "diff");
-  SideObject(json, "a", head.a);
-  SideObject(json, "b", head.b);
-  RangeObject(json, head.a.kind);
+  SideObject(json, "a", head.a, head.programA);
+  SideObject(json, "b", head.b, head.programB);
+  RangeObject(json, head.range);
   json.Key("scope");
   if (!head.scope) {
     json.Null();

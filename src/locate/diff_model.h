@@ -12,6 +12,7 @@
 #include "locate/command_line.h"
 #include "engines/diff_engine.h"
 #include "engines/distance.h"
+#include "programs/handshake.h"
 
 namespace velmora::locate {
 
@@ -19,6 +20,12 @@ struct BodyTypes {
   ResultType a;
   ResultType b;
   ResultType distance;
+};
+
+// A side that is a program: its command and what its handshake said.
+struct ProgramSaid {
+  std::string command;
+  programs::Handshake said;
 };
 
 // What is known before the walk: the text report's header is written from
@@ -32,6 +39,9 @@ struct DiffHead {
   std::optional<DiffScope> scope;
   std::string scopeName;
   BodyTypes types;
+  CheckRange range{};  // both sides', as the catalogue has it
+  std::optional<ProgramSaid> programA;  // when side A is a program
+  std::optional<ProgramSaid> programB;
 };
 
 struct DiffReport {

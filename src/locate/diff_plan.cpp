@@ -1,5 +1,6 @@
 #include "locate/diff_plan.h"
 
+#include <optional>
 #include <utility>
 
 #include "engines/kind_results.h"
@@ -7,9 +8,59 @@
 
 namespace velmora::locate {
 
-DiffHead DiffHeadOf(const DiffCommand& diff, std::string processorLine) {
-  DiffHead head{diff.a, diff.b, std::move(processorLine), std::nullopt, {},
-                {ResultTypeOf(diff.a.kind), ResultTypeOf(diff.b.kind), DistanceTypeOf(diff.a.kind, diff.b.kind)}};
+namespace {
+
+const char* TypeText(ResultType type) { return type == ResultType::kInteger ? "32-bit integers" : "singles"; }
+
+// A side's range, result type and, for a program, what it said.
+struct SideWalk {
+  CheckRange range;
+  ResultType type;
+  std::optional<ProgramSaid> said;
+};
+
+SideWalk WalkOf(const Side& side, const DiffCommand& diff, const ProgramKinds* programs) {
+  if (side.program.empty()) return {Range(side.kind), ResultTypeOf(side.kind), std::nullopt};
+  const programs::ProgramKind* kind = programs != nullptr ? programs->Named(side.program) : nullptr;
+  if (kind == nullptr) throw programs::ProgramFault(programs::kFaultBeforeWalk, "kind " + side.program + " was not started");
+  std::string command;
+  for (const ProgramKindArg& arg : diff.programs)
+    if (arg.name == side.program) command = arg.command;
+  const programs::Handshake& said = kind->Said();
+  // 8-byte results are refused by the handshake's reader.
+  const ResultType type = said.result == programs::ResultKind::kI32 ? ResultType::kInteger : ResultType::kSingle;
+  return {said.range, type, ProgramSaid{command, said}};
+}
+
+// Caught here, not in the walk: a route made for one range given another's
+// inputs, or integers read as floats, would differ everywhere and say nothing.
+void RefuseOtherWalks(const DiffCommand& diff, const SideWalk& a, const SideWalk& b) {
+  const std::string names = SideName(diff.a) + " and " + SideName(diff.b);
+  if (!SameWalk(a.range, b.range))
+    throw programs::ProgramFault(programs::kFaultBeforeWalk,
+                                 SideName(diff.a) + " walks " + WalkText(a.range) + " but " + SideName(diff.b) +
+                                     " walks " + WalkText(b.range) + ": the two sides must walk the same range");
+  if (a.type != b.type)
+    throw programs::ProgramFault(programs::kFaultBeforeWalk,
+                                 SideName(diff.a) + " gives " + TypeText(a.type) + " but " + SideName(diff.b) +
+                                     " gives " + TypeText(b.type) + ": a program must give the other side's type");
+}
+
+}  // namespace
+
+DiffHead DiffHeadOf(const DiffCommand& diff, std::string processorLine, const ProgramKinds* programs) {
+  DiffHead head{diff.a, diff.b, std::move(processorLine), std::nullopt, {}, {}, {}, std::nullopt, std::nullopt};
+  SideWalk a = WalkOf(diff.a, diff, programs);
+  SideWalk b = WalkOf(diff.b, diff, programs);
+  if (a.said || b.said) RefuseOtherWalks(diff, a, b);
+  // Two built-in kinds may differ in type: an integer side is then read as
+  // a single's bits (DistanceTypeOf).
+  const ResultType distance =
+      a.type == ResultType::kInteger && b.type == ResultType::kInteger ? ResultType::kInteger : ResultType::kSingle;
+  head.types = {a.type, b.type, distance};
+  head.range = a.range;
+  head.programA = std::move(a.said);
+  head.programB = std::move(b.said);
   if (diff.slice) {
     head.scope = DiffScope{diff.slice->exponent, diff.slice->sign, diff.batch};
     head.scopeName = diff.batch ? NameText(BatchName{*diff.slice, *diff.batch}) : NameText(*diff.slice);
@@ -17,8 +68,17 @@ DiffHead DiffHeadOf(const DiffCommand& diff, std::string processorLine) {
   return head;
 }
 
-DiffJob DiffJobOf(const DiffHead& head) {
-  return {Range(head.a.kind), head.a.route->formula, head.b.route->formula, head.types.distance, head.scope};
+DiffJob DiffJobOf(const DiffHead& head, const ProgramKinds* programs) {
+  DiffJob job{head.range, nullptr, nullptr, head.types.distance, head.scope};
+  if (head.a.program.empty())
+    job.a = head.a.route->formula;
+  else
+    job.sourceA = programs->Named(head.a.program);
+  if (head.b.program.empty())
+    job.b = head.b.route->formula;
+  else
+    job.sourceB = programs->Named(head.b.program);
+  return job;
 }
 
 ProfilesPlan PlanProfiles(const ProfilesCommand& profiles, std::string processorLine) {

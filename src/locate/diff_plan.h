@@ -8,12 +8,17 @@
 
 #include "locate/command_line.h"
 #include "locate/diff_model.h"
+#include "locate/program_kinds.h"
 #include "engines/diff_engine.h"
 
 namespace velmora::locate {
 
-DiffHead DiffHeadOf(const DiffCommand& diff, std::string processorLine);
-DiffJob DiffJobOf(const DiffHead& head);
+// A side that is a program takes its range and result type from its
+// handshake, read by `programs` (null: no side is one). Two sides that walk
+// other ranges, or a program whose results are of another type than the
+// other side's, are refused: programs::ProgramFault, kFaultBeforeWalk.
+DiffHead DiffHeadOf(const DiffCommand& diff, std::string processorLine, const ProgramKinds* programs = nullptr);
+DiffJob DiffJobOf(const DiffHead& head, const ProgramKinds* programs = nullptr);
 
 struct ProfilesPlan {
   ProfilesReport report;  // its kinds without their outcomes yet

@@ -31,7 +31,15 @@ std::string BinText(int bin, ResultType type) {
   return std::to_string(BinLow(bin)) + " to " + Ulps(BinHigh(bin), type);
 }
 
-std::string SideLine(char label, const Side& side) {
+// A program is shown by NAME, its command and what it says it computes:
+// the command is this machine's, the description the function's own.
+std::string ProgramLine(char label, const Side& side, const ProgramSaid& program) {
+  return std::string(1, label) + ": " + side.program + ", program " + ShownText(program.command) + ": " +
+         ShownText(program.said.description) + " (version " + ShownText(program.said.functionVersion) + ")\n";
+}
+
+std::string SideLine(char label, const Side& side, const std::optional<ProgramSaid>& program) {
+  if (program) return ProgramLine(label, side, *program);
   std::string line(1, label);
   line += ": " + std::string(KindName(side.kind));
   if (side.profile) line += "@" + std::string(ProfileName(*side.profile));
@@ -85,18 +93,18 @@ std::string RangeText(const CheckRange& catalogued) {
   return text;
 }
 
-std::string ScopeText(TDeterministicCheckKind kind, const DiffScope& scope) {
-  const uint32_t values = ValuesWalked(Range(kind), scope);
+std::string ScopeText(const CheckRange& range, const DiffScope& scope) {
+  const uint32_t values = ValuesWalked(range, scope);
   const uint32_t first = InputBits(SliceBits(scope.exponent, scope.sign), FirstMantissa(scope));
   return "inputs 0x" + Hex8(first) + " to 0x" + Hex8(first + values - 1) + ", " + std::to_string(values) + " values";
 }
 
 std::string DiffHeader(const DiffHead& head) {
-  std::string text = SideLine('A', head.a) + SideLine('B', head.b);
-  text += "range: " + RangeText(Range(head.a.kind)) + "\n";
+  std::string text = SideLine('A', head.a, head.programA) + SideLine('B', head.b, head.programB);
+  text += "range: " + RangeText(head.range) + "\n";
   if (head.scope)
     text += "walked: only " + std::string(head.scope->batch ? "batch " : "slice ") + head.scopeName + ", " +
-            ScopeText(head.a.kind, *head.scope) + "\n";
+            ScopeText(head.range, *head.scope) + "\n";
   text += head.types.distance == ResultType::kInteger
               ? "results: 32-bit integers; distance |A - B|\n"
               : "results: singles; distance in ulps (the two as integers ordered like the floats)\n";

@@ -28,7 +28,7 @@ std::string DiffHeader(const DiffHead& head);
 RenderedDiff DiffText(const DiffReport& report);
 
 // "inputs 0x02800000 to 0x02FFFFFF, 8388608 values"
-std::string ScopeText(TDeterministicCheckKind kind, const DiffScope& scope);
+std::string ScopeText(const CheckRange& range, const DiffScope& scope);
 
 // Everything after the header except the last line, and except the rows
 // of a list longer than the outcome holds (kHeldDifferences), which follow

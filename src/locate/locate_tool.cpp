@@ -136,7 +136,13 @@ class Tool {
   }
 
   // The walks whose report is the output (diff_commands.cpp).
-  int Do(const DiffCommand& c) { return Ended(RunDiffCommand(c, CommandRun(), host_.largeTsvBytes)); }
+  int Do(const DiffCommand& c) {
+    try {
+      return Ended(RunDiffCommand(c, CommandRun(), host_.largeTsvBytes, ProgramErrorLines()));
+    } catch (const programs::ProgramFault& fault) {
+      return Fail(fault.Status(), fault.what());
+    }
+  }
   int Do(const ProfilesCommand& c) { return Ended(RunDiffCommand(c, CommandRun())); }
 
   void WriteSumsBlock(ProgressLine& progress, const SumsBlock& block) {

@@ -22,6 +22,12 @@ std::vector<CheckPlan> ProgramKinds::Plans() const {
   return plans;
 }
 
+programs::ProgramKind* ProgramKinds::Named(const std::string& name) const {
+  for (const auto& kind : kinds_)
+    if (kind->Name() == name) return kind.get();
+  return nullptr;
+}
+
 void ProgramKinds::Close() {
   for (auto& kind : kinds_) kind->Close();
 }

@@ -67,11 +67,11 @@ TEST(OptionScan, LocateRefusals) {
   const Case cases[] = {
       {"diff", {"--limt", "3"},
        "unknown option \"--limt\": did you mean --limit? (diff takes --slice KIND:S:E, --batch KIND:S:E:B, "
-       "--limit N, --tsv FILE, --json, -j N and --profiles)"},
+       "--limit N, --tsv FILE, --json, --kind NAME=COMMAND, --timeout SECONDS, -j N and --profiles)"},
       {"diff", {"--jsno"}, "unknown option \"--jsno\": did you mean --json? (diff takes --slice KIND:S:E, "
-                           "--batch KIND:S:E:B, --limit N, --tsv FILE, --json, -j N and --profiles)"},
+                           "--batch KIND:S:E:B, --limit N, --tsv FILE, --json, --kind NAME=COMMAND, --timeout SECONDS, -j N and --profiles)"},
       {"diff", {"--limt=3"}, "unknown option \"--limt=3\": did you mean --limit? (diff takes --slice KIND:S:E, "
-                             "--batch KIND:S:E:B, --limit N, --tsv FILE, --json, -j N and --profiles)"},
+                             "--batch KIND:S:E:B, --limit N, --tsv FILE, --json, --kind NAME=COMMAND, --timeout SECONDS, -j N and --profiles)"},
       {"sums", {"-J", "2"}, "unknown option \"-J\": did you mean -j? (sums takes --json, --kind NAME=COMMAND, --timeout SECONDS and -j N)"},
       // An option of another subcommand is no slip: "-j" is one edit from "-o".
       {"dump", {"-j", "2"}, "unknown option \"-j\": dump takes --batch KIND:S:E:B and -o FILE"},
@@ -88,7 +88,7 @@ TEST(OptionScan, LocateRefusals) {
       {"diff", {"-j", "2", "-j3"}, "-j given twice"},
       {"diff", {"--json", "--json"}, "(accepted)"},  // a flag twice says no more
       {"diff", {"--", "x"}, "unknown option \"--\": diff takes --slice KIND:S:E, --batch KIND:S:E:B, --limit N, "
-                            "--tsv FILE, --json, -j N and --profiles"},
+                            "--tsv FILE, --json, --kind NAME=COMMAND, --timeout SECONDS, -j N and --profiles"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

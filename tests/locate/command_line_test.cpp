@@ -70,6 +70,27 @@ TEST(CommandLine, EveryOptionOfTheWalksInEitherSpelling) {
   EXPECT_EQ(Parsed<ReportCommand>({"report", "a", "b", "-o", "-"}).output, "-");
 }
 
+// An operand that is a --kind NAME is that program's side; the other stays
+// a built-in side; a slice is named by the built-in side's kind.
+TEST(CommandLine, DiffSidesThatArePrograms) {
+  const DiffCommand one = Parsed<DiffCommand>({"diff", "--kind", "mine=./f 1", "dck_sqrt@sse-sqrt", "mine",
+                                               "--timeout", "5", "--slice", "dck_sqrt:0:127"});
+  ASSERT_EQ(one.programs.size(), 1u);
+  EXPECT_EQ(one.programs[0].command, "./f 1");
+  EXPECT_EQ(one.timeoutMs, 5000u);
+  EXPECT_EQ(one.a.program, "");
+  EXPECT_EQ(one.a.route->name, "sse-sqrt");
+  EXPECT_EQ(one.b.program, "mine");
+  EXPECT_EQ(SideName(one.b), "mine");
+  ASSERT_TRUE(one.slice.has_value());
+  EXPECT_EQ(one.slice->exponent, 127u);
+
+  const DiffCommand two = Parsed<DiffCommand>({"diff", "--kind", "x86=./f", "--kind", "arm=qemu ./g", "arm", "x86"});
+  EXPECT_EQ(two.a.program, "arm");
+  EXPECT_EQ(two.b.program, "x86");
+  EXPECT_EQ(two.timeoutMs, 30000u);
+}
+
 TEST(CommandLine, HelpWhereverItStandsEvenAsAValue) {
   EXPECT_EQ(Parsed<HelpCommand>({"diff", "--limit", "--help"}).subcommand, "diff");
   EXPECT_EQ(Parsed<HelpCommand>({"fingerprint", "-o", "-h"}).subcommand, "fingerprint");
@@ -90,7 +111,7 @@ TEST(CommandLine, RefusedWithOneLine) {
                             "fingerprint, dump, narrow or report)"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--limt", "3"},
        "unknown option \"--limt\": did you mean --limit? (diff takes --slice KIND:S:E, --batch KIND:S:E:B, "
-       "--limit N, --tsv FILE, --json, -j N and --profiles)"},
+       "--limit N, --tsv FILE, --json, --kind NAME=COMMAND, --timeout SECONDS, -j N and --profiles)"},
       {{"narrow", "a", "b", "--jsn"},
        "unknown option \"--jsn\": did you mean --json? (narrow takes --each, --json and --limit N)"},
       {{"routes", "--jsno"}, "unknown option \"--jsno\": did you mean --json? (routes takes --json)"},
@@ -105,6 +126,21 @@ TEST(CommandLine, RefusedWithOneLine) {
       {{"sums", "--limit", "3"}, "unknown option \"--limit\": sums takes --json, --kind NAME=COMMAND, --timeout SECONDS and -j N"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--tsv", "-", "--json"},
        "--tsv - and --json both write to standard output; give --tsv a file name"},
+      // diff --kind: what is known before any program is started.
+      {{"diff", "--kind", "a=./f", "a"}, "diff needs two operands KIND[@PROFILE], KIND@ROUTE or NAME, got one"},
+      {{"diff", "--kind", "a=./f", "a", "b"},
+       "unknown kind \"b\": give one of the dck_ names that velmora-locate routes lists"},
+      {{"diff", "--kind", "a=./f", "--kind", "b=./g", "a", "dck_sqrt"},
+       "--kind b is neither side of the diff; name it as an operand"},
+      {{"diff", "--kind", "a=./f", "--kind", "a=./g", "a", "a"}, "--kind a given twice"},
+      {{"diff", "--kind", "dck_sqrt=./f", "dck_sqrt", "dck_sqrt"}, "--kind dck_sqrt is a built-in kind's name"},
+      {{"diff", "dck_sqrt", "dck_sqrt", "--timeout", "3"}, "--timeout is for a --kind NAME=COMMAND"},
+      {{"diff", "--kind", "a=./f", "--kind", "b=./g", "a", "b", "--slice", "dck_sqrt:0:5"},
+       "--slice names a built-in side's slice; both sides are programs"},
+      {{"diff", "--kind", "a=./f", "a", "dck_sqrt@sse-sqrt", "--batch", "dck_sin:0:5:0"},
+       "--batch names dck_sin, but diff compares a and dck_sqrt@sse-sqrt"},
+      {{"diff", "--profiles", "x64-322", "x64-264", "--kind", "a=./f"},
+       "--kind and --timeout name a side; diff --profiles compares two profiles' routes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

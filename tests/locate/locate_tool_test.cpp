@@ -92,7 +92,7 @@ TEST(LocateTool, RefusedCommandLines) {
       {{"diff", "dck_sqrt", "dck_sqrt", "--tsv="}, "--tsv needs a file name"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--quick"},
        "unknown option \"--quick\": diff takes --slice KIND:S:E, --batch KIND:S:E:B, --limit N, --tsv FILE, --json, "
-       "-j N and --profiles"},
+       "--kind NAME=COMMAND, --timeout SECONDS, -j N and --profiles"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--slice"}, "--slice needs a slice KIND:S:E"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--slice", "dck_sqrt:0"},
        "--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not \"dck_sqrt:0\""},

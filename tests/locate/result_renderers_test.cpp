@@ -26,12 +26,15 @@ const Difference kRows[] = {{0x00800001, 0x5EFFFFFF, 0x5F000000},
 DiffReport FiveDiffering() {
   const auto kind = TDeterministicCheckKind::dck_one_div_sqrt;
   DiffReport report;
-  report.head = {{kind, Profile::kX64_264, RouteFor(kind, Profile::kX64_264)},
-                 {kind, Profile::kX64_322, RouteFor(kind, Profile::kX64_322)},
+  report.head = {{kind, Profile::kX64_264, RouteFor(kind, Profile::kX64_264), {}},
+                 {kind, Profile::kX64_322, RouteFor(kind, Profile::kX64_322), {}},
                  "TestVendor, test processor",
                  DiffScope{1, 0, 0},
                  "dck_one_div_sqrt:0:1:0",
-                 {ResultType::kSingle, ResultType::kSingle, ResultType::kSingle}};
+                 {ResultType::kSingle, ResultType::kSingle, ResultType::kSingle},
+                 Range(kind),
+                 std::nullopt,
+                 std::nullopt};
   report.limit = 3;
   report.outcome.values = 2048;
   report.outcome.differing = 5;

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """A program kind that makes one fault, named by its argument: the other
-side of program_faults.py. Each well-behaved step is the protocol's own."""
+side of program_faults.py. Each well-behaved step is the protocol's own,
+and an argument that names no fault ("good") makes none: the other side of
+a diff."""
 import os
 import signal
 import struct
@@ -34,7 +36,12 @@ if fault == "unknown-version":
     time.sleep(5)
 if fault == "no-handshake":
     time.sleep(60)
-say()
+if fault == "other-range":
+    say(GOOD.replace(b"0x3F800FFF", b"0x3F801FFF"))
+elif fault == "integers":
+    say(GOOD.replace(b" f32 ", b" i32 "))
+else:
+    say()
 if fault == "closes-input":
     os.close(0)
     time.sleep(0.5)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Every fault a program kind can make, one row each: velmora-locate sums
---kind ends with its status (2 refused before the walk, 3 the walk cut
-short) and its one line naming the kind, and no process of the kind's is
-left: neither the program nor what it started in the background."""
+--kind, or diff with the faulty kind as side A and a good one as side B,
+ends with its status (2 refused before the walk, 3 the walk cut short) and
+its one line naming the kind, and no process of the kinds' is left: neither
+the program nor what it started in the background. A diff row writes --tsv:
+neither the file nor its temporary is left either."""
 import argparse
 import os
 import signal
@@ -11,22 +13,33 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PREFIX = "velmora-locate: kind k: "
-
-# fault (faulty_kind.py's argument, or a command of its own), status, line
+# command, fault (faulty_kind.py's argument, or a command of its own), status, line
 CASES = [
-    ("!./no-such-program", 2, "exited with status 127 (command not found) before its handshake was whole"),
-    ("!{work}/not-executable", 2, "exited with status 126 (not executable) before its handshake was whole"),
-    ("exits-before-handshake", 2, "exited with status 5 before its handshake was whole"),
-    ("bad-handshake", 2, "bad handshake: it does not start with velmora-kind"),
-    ("unknown-version", 2, "protocol version 9 is unknown; this program speaks 1"),
-    ("no-handshake", 2, "no handshake within 1 s"),
-    ("exits-during-walk", 3, "exited with status 7 during the walk"),
-    ("segfault", 3, "was killed by SIGSEGV during the walk"),
-    ("too-few", 3, "fewer results than inputs: 1024 of 2048, then its output ended; it exited with status 0"),
-    ("too-many", 3, "more results than inputs"),
-    ("no-answer", 3, "no answer to a batch within 1 s"),
-    ("closes-input", 3, "closed its standard input before the end of the walk"),
+    ("sums", "!./no-such-program", 2, "kind k: exited with status 127 (command not found) before its handshake was whole"),
+    ("sums", "!{work}/not-executable", 2, "kind k: exited with status 126 (not executable) before its handshake was whole"),
+    ("sums", "exits-before-handshake", 2, "kind k: exited with status 5 before its handshake was whole"),
+    ("sums", "bad-handshake", 2, "kind k: bad handshake: it does not start with velmora-kind"),
+    ("sums", "unknown-version", 2, "kind k: protocol version 9 is unknown; this program speaks 1"),
+    ("sums", "no-handshake", 2, "kind k: no handshake within 1 s"),
+    ("sums", "exits-during-walk", 3, "kind k: exited with status 7 during the walk"),
+    ("sums", "segfault", 3, "kind k: was killed by SIGSEGV during the walk"),
+    ("sums", "too-few", 3, "kind k: fewer results than inputs: 1024 of 2048, then its output ended; it exited with status 0"),
+    ("sums", "too-many", 3, "kind k: more results than inputs"),
+    ("sums", "no-answer", 3, "kind k: no answer to a batch within 1 s"),
+    ("sums", "closes-input", 3, "kind k: closed its standard input before the end of the walk"),
+    ("diff", "!./no-such-program", 2, "kind k: exited with status 127 (command not found) before its handshake was whole"),
+    ("diff", "bad-handshake", 2, "kind k: bad handshake: it does not start with velmora-kind"),
+    ("diff", "no-handshake", 2, "kind k: no handshake within 1 s"),
+    # Both handshakes are read before the walk, and the sides held to each other.
+    ("diff", "other-range", 2, "k walks inputs 0x3F800000 to 0x3F801FFF but ok walks inputs 0x3F800000 to 0x3F800FFF: "
+                               "the two sides must walk the same range"),
+    ("diff", "integers", 2, "k gives 32-bit integers but ok gives singles: a program must give the other side's type"),
+    ("diff", "exits-during-walk", 3, "kind k: exited with status 7 during the walk"),
+    ("diff", "segfault", 3, "kind k: was killed by SIGSEGV during the walk"),
+    ("diff", "too-few", 3, "kind k: fewer results than inputs: 1024 of 2048, then its output ended; it exited with status 0"),
+    ("diff", "too-many", 3, "kind k: more results than inputs"),
+    ("diff", "no-answer", 3, "kind k: no answer to a batch within 1 s"),
+    ("diff", "closes-input", 3, "kind k: closed its standard input before the end of the walk"),
 ]
 
 
@@ -38,15 +51,35 @@ def alive(pid):
         return False
 
 
-def recorded(work, program):
+def recorded(work, program, fresh=True):
     """The command that runs `program`, each of its processes' ids written
     into a file: the shell's own pid becomes the program's (exec), and the
     sleep in the background is a process the program left behind it in its
     group."""
     pids = os.path.join(work, "pids")
-    if os.path.exists(pids):
+    if fresh and os.path.exists(pids):
         os.remove(pids)
     return pids, "sleep 300 & echo $! >> '%s'; echo $$ >> '%s'; exec %s" % (pids, pids, program)
+
+
+def faulty(fault):
+    return "'%s' '%s' %s" % (sys.executable, os.path.join(HERE, "faulty_kind.py"), fault)
+
+
+def command_line(work, subcommand, command):
+    """sums of the kind k alone, or diff of k against a good kind ok, whose
+    processes are recorded in the same file."""
+    if subcommand == "sums":
+        return ["sums", "--kind", "k=" + command, "--timeout", "1", "-j", "1"]
+    _, good = recorded(work, faulty("good"), fresh=False)
+    return ["diff", "--kind", "k=" + command, "--kind", "ok=" + good, "k", "ok", "--timeout", "1", "-j", "1",
+            "--tsv", os.path.join(work, "tsv", "out.tsv")]
+
+
+def files_left(work):
+    folder = os.path.join(work, "tsv")
+    left = os.listdir(folder) if os.path.isdir(folder) else []
+    return ["files left: %s" % left] if left else []
 
 
 def left_behind(pids):
@@ -56,41 +89,40 @@ def left_behind(pids):
     return ["processes left: %s" % left] if left else []
 
 
-def run_case(locate, work, fault, status, line):
-    if fault.startswith("!"):
-        program = fault[1:].format(work=work)
-    else:
-        program = "'%s' '%s' %s" % (sys.executable, os.path.join(HERE, "faulty_kind.py"), fault)
+def run_case(locate, work, subcommand, fault, status, line):
+    program = fault[1:].format(work=work) if fault.startswith("!") else faulty(fault)
     pids, command = recorded(work, program)
-    run = subprocess.run(locate + ["sums", "--kind", "k=" + command, "--timeout", "1", "-j", "1"],
-                         capture_output=True, text=True, timeout=60)
+    os.makedirs(os.path.join(work, "tsv"), exist_ok=True)
+    run = subprocess.run(locate + command_line(work, subcommand, command), capture_output=True, text=True, timeout=60)
     errors = []
     lines = [l for l in run.stderr.splitlines() if l.startswith("velmora-locate:")]
     if run.returncode != status:
         errors.append("status %d, not %d" % (run.returncode, status))
-    if lines != [PREFIX + line]:
-        errors.append("lines %r, not %r" % (lines, [PREFIX + line]))
+    if lines != ["velmora-locate: " + line]:
+        errors.append("lines %r, not %r" % (lines, ["velmora-locate: " + line]))
     # The program's own standard error, passed through after its name.
     if fault == "exits-before-handshake" and "k: cannot find my tables" not in run.stderr.splitlines():
         errors.append("its standard error was not passed through: %r" % run.stderr)
-    return errors + left_behind(pids)
+    return errors + left_behind(pids) + files_left(work)
 
 
-def interrupted(locate, work):
+def interrupted(locate, work, subcommand, said):
     """Ctrl-C while the program works on a batch: the walk stops after it,
     status 130, and the program and its group are ended too."""
-    pids, command = recorded(work, "'%s' '%s' slow" % (sys.executable, os.path.join(HERE, "faulty_kind.py")))
-    run = subprocess.Popen(locate + ["sums", "--kind", "k=" + command, "-j", "1"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    pids, command = recorded(work, faulty("slow"))
+    args = command_line(work, subcommand, command)
+    args.remove("--timeout")
+    args.remove("1")
+    run = subprocess.Popen(locate + args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     time.sleep(1)
     run.send_signal(signal.SIGINT)
     _, err = run.communicate(timeout=60)
     errors = []
     if run.returncode != 130:
         errors.append("status %d, not 130" % run.returncode)
-    if err.splitlines() != ["velmora-locate: interrupted; stopped after 0 of 1 checks"]:
+    if err.splitlines() != ["velmora-locate: interrupted; stopped " + said]:
         errors.append("standard error %r" % err)
-    return errors + left_behind(pids)
+    return errors + left_behind(pids) + files_left(work)
 
 
 def main():
@@ -105,14 +137,17 @@ def main():
     os.chmod(unexecutable, 0o644)
 
     failed = False
-    for fault, status, line in CASES:
-        errors = run_case(args.locate, args.work, fault, status, line)
+    for subcommand, fault, status, line in CASES:
+        errors = run_case(args.locate, args.work, subcommand, fault, status, line)
         for error in errors:
-            print("FAILED %s: %s" % (fault, error))
+            print("FAILED %s %s: %s" % (subcommand, fault, error))
         failed = failed or bool(errors)
-    for error in interrupted(args.locate, args.work):
-        print("FAILED interrupted: %s" % error)
-        failed = True
+    stops = [("sums", "after 0 of 1 checks"), ("diff", "before the end; %s was not written"
+                                                  % os.path.join(args.work, "tsv", "out.tsv"))]
+    for subcommand, said in stops:
+        for error in interrupted(args.locate, args.work, subcommand, said):
+            print("FAILED %s interrupted: %s" % (subcommand, error))
+            failed = True
     sys.exit(1 if failed else 0)
 
 
