@@ -40,6 +40,11 @@ bool MakePipes(int (&in)[2], int (&out)[2], int (&err)[2]) {
   if (pipe2(in, O_CLOEXEC) != 0) return false;
   if (pipe2(out, O_CLOEXEC) != 0) return false;
   if (pipe2(err, O_CLOEXEC) != 0) return false;
+  // A few batches in flight fit the default 64 KiB; more room, where the
+  // system allows it, lets a program that answers in small writes run on
+  // while this side digests. Refused (an unprivileged limit) is no fault.
+  fcntl(in[1], F_SETPIPE_SZ, 1 << 18);
+  fcntl(out[0], F_SETPIPE_SZ, 1 << 18);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);

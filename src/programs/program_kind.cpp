@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "platform/platform.h"
 #include "walk/range_walk.h"
@@ -16,6 +17,7 @@ static_assert(std::endian::native == std::endian::little);
 struct ProgramKind::Copy {
   platform::ChildProcess child;
   std::vector<char> buffer = std::vector<char>(4 + BatchSize * 4);
+  std::deque<uint32_t> answersDue;  // the counts of the batches sent and not yet read back
 };
 
 namespace {
@@ -114,24 +116,37 @@ ProgramKind::Copy& ProgramKind::CopyFor(unsigned worker) {
   return *copies_[worker];
 }
 
-void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
+void ProgramKind::Submit(const uint32_t* inputs, uint32_t h, unsigned worker) {
   // Whole groups of eight, as every route computes: the rest keep their
   // input patterns, so that a built-in kind's formula gives its checksum.
   const uint32_t n = h & ~7u;
   if (n == 0) return;
   Copy& copy = CopyFor(worker);
   using Io = platform::ChildProcess::Io;
+  // The count and its inputs in one write: the program's read of a count
+  // then finds its inputs there too.
   std::memcpy(copy.buffer.data(), &n, 4);
-  std::memcpy(copy.buffer.data() + 4, slots, static_cast<size_t>(n) * 4);
+  std::memcpy(copy.buffer.data() + 4, inputs, static_cast<size_t>(n) * 4);
   const Io sent = copy.child.Write(copy.buffer.data(), 4 + static_cast<size_t>(n) * 4, setup_.timeoutMs);
   if (sent == Io::kTimeout) Fail(copy, kFaultDuringWalk, "did not read a batch within " + Seconds(setup_.timeoutMs));
   if (sent != Io::kDone) {
+    // Why it stopped reading is in the answers it still owes: it may have
+    // died, or cut an answer short, before its input closed.
+    std::vector<uint32_t> unwanted(BatchSize);
+    while (!copy.answersDue.empty()) ReadAnswer(copy, unwanted.data());
     const auto ended = copy.child.Finish(kEndWaitMs);
     if (EndedBadly(ended)) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
     Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
   }
+  copy.answersDue.push_back(n);
+}
+
+void ProgramKind::ReadAnswer(Copy& copy, uint32_t* slots) {
+  using Io = platform::ChildProcess::Io;
+  const uint32_t n = copy.answersDue.front();
+  copy.answersDue.pop_front();
   size_t got = 0;
-  const Io io = copy.child.Read(copy.buffer.data(), static_cast<size_t>(n) * 4, setup_.timeoutMs, got);
+  const Io io = copy.child.Read(reinterpret_cast<char*>(slots), static_cast<size_t>(n) * 4, setup_.timeoutMs, got);
   if (io == Io::kTimeout) Fail(copy, kFaultDuringWalk, "no answer to a batch within " + Seconds(setup_.timeoutMs));
   if (io != Io::kDone) {
     const auto ended = copy.child.Finish(kEndWaitMs);
@@ -141,8 +156,28 @@ void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
          "fewer results than inputs: " + std::to_string(got / 4) + " of " + std::to_string(n) +
              ", then its output ended; it " + HowItEnded(ended));
   }
-  if (copy.child.OutputWaiting(0)) Fail(copy, kFaultDuringWalk, "more results than inputs");
-  std::memcpy(slots, copy.buffer.data(), static_cast<size_t>(n) * 4);
+  // Bytes after the last answer owed can only be results of no batch.
+  if (copy.answersDue.empty() && copy.child.OutputWaiting(0)) Fail(copy, kFaultDuringWalk, "more results than inputs");
+}
+
+void ProgramKind::Collect(uint32_t* slots, uint32_t h, unsigned worker) {
+  if ((h & ~7u) == 0) return;
+  Copy& copy = CopyFor(worker);
+  if (copy.answersDue.empty()) throw std::logic_error("a batch collected that was not submitted");
+  ReadAnswer(copy, slots);
+}
+
+void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
+  Submit(slots, h, worker);
+  Collect(slots, h, worker);
+}
+
+void ProgramKind::Abandon(unsigned worker) noexcept {
+  // Ended rather than drained: the answers may be slow to come (a stop is
+  // often asked because they are), and a later batch starts a new copy.
+  std::unique_ptr<Copy> dropped;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (worker < copies_.size()) dropped = std::move(copies_[worker]);
 }
 
 void ProgramKind::Close() {
