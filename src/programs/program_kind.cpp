@@ -16,8 +16,9 @@ static_assert(std::endian::native == std::endian::little);
 
 struct ProgramKind::Copy {
   platform::ChildProcess child;
-  std::vector<char> buffer = std::vector<char>(4 + BatchSize * 4);
-  std::deque<uint32_t> answersDue;  // the counts of the batches sent and not yet read back
+  std::vector<char> outgoing;  // batches submitted and not yet written, count and inputs each
+  uint32_t unsent = 0;
+  std::deque<uint32_t> answersDue;  // the counts of the batches submitted and not yet read back
 };
 
 namespace {
@@ -122,23 +123,33 @@ void ProgramKind::Submit(const uint32_t* inputs, uint32_t h, unsigned worker) {
   const uint32_t n = h & ~7u;
   if (n == 0) return;
   Copy& copy = CopyFor(worker);
-  using Io = platform::ChildProcess::Io;
-  // The count and its inputs in one write: the program's read of a count
-  // then finds its inputs there too.
-  std::memcpy(copy.buffer.data(), &n, 4);
-  std::memcpy(copy.buffer.data() + 4, inputs, static_cast<size_t>(n) * 4);
-  const Io sent = copy.child.Write(copy.buffer.data(), 4 + static_cast<size_t>(n) * 4, setup_.timeoutMs);
-  if (sent == Io::kTimeout) Fail(copy, kFaultDuringWalk, "did not read a batch within " + Seconds(setup_.timeoutMs));
-  if (sent != Io::kDone) {
-    // Why it stopped reading is in the answers it still owes: it may have
-    // died, or cut an answer short, before its input closed.
-    std::vector<uint32_t> unwanted(BatchSize);
-    while (!copy.answersDue.empty()) ReadAnswer(copy, unwanted.data());
-    const auto ended = copy.child.Finish(kEndWaitMs);
-    if (EndedBadly(ended)) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
-    Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
-  }
+  const size_t at = copy.outgoing.size();
+  copy.outgoing.resize(at + 4 + static_cast<size_t>(n) * 4);
+  std::memcpy(copy.outgoing.data() + at, &n, 4);
+  std::memcpy(copy.outgoing.data() + at + 4, inputs, static_cast<size_t>(n) * 4);
   copy.answersDue.push_back(n);
+  if (++copy.unsent == kBatchesSentTogether) Send(copy);
+}
+
+void ProgramKind::Send(Copy& copy) {
+  using Io = platform::ChildProcess::Io;
+  // A program that reads its batches as they come sleeps on its input once
+  // per write of ours: batches written together wake it once, and the
+  // counts and inputs in one write let one read of its find them all.
+  const Io sent = copy.child.Write(copy.outgoing.data(), copy.outgoing.size(), setup_.timeoutMs);
+  const uint32_t unsent = copy.unsent;
+  copy.outgoing.clear();
+  copy.unsent = 0;
+  if (sent == Io::kTimeout) Fail(copy, kFaultDuringWalk, "did not read a batch within " + Seconds(setup_.timeoutMs));
+  if (sent == Io::kDone) return;
+  // Why it stopped reading is in the answers it still owes: it may have
+  // died, or cut an answer short, before its input closed.
+  copy.answersDue.resize(copy.answersDue.size() - unsent);
+  std::vector<uint32_t> unwanted(BatchSize);
+  while (!copy.answersDue.empty()) ReadAnswer(copy, unwanted.data());
+  const auto ended = copy.child.Finish(kEndWaitMs);
+  if (EndedBadly(ended)) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
+  Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
 }
 
 void ProgramKind::ReadAnswer(Copy& copy, uint32_t* slots) {
@@ -164,6 +175,7 @@ void ProgramKind::Collect(uint32_t* slots, uint32_t h, unsigned worker) {
   if ((h & ~7u) == 0) return;
   Copy& copy = CopyFor(worker);
   if (copy.answersDue.empty()) throw std::logic_error("a batch collected that was not submitted");
+  if (copy.unsent == copy.answersDue.size()) Send(copy);
   ReadAnswer(copy, slots);
 }
 

@@ -43,6 +43,10 @@ struct ProgramKindSetup {
 
 class ProgramKind final : public BatchSource {
  public:
+  // Batches of a copy written to it in one write, at most; a batch waits
+  // for others only while the walk has not asked for its answer.
+  static constexpr uint32_t kBatchesSentTogether = 2;
+
   explicit ProgramKind(ProgramKindSetup setup);
   ~ProgramKind();
 
@@ -69,6 +73,8 @@ class ProgramKind final : public BatchSource {
   struct Copy;
   Copy& CopyFor(unsigned worker);
   std::unique_ptr<Copy> StartCopy();
+  // Writes the batches submitted since the last write.
+  void Send(Copy& copy);
   // The oldest answer the copy owes, into slots.
   void ReadAnswer(Copy& copy, uint32_t* slots);
   [[noreturn]] void Fail(Copy& copy, int status, const std::string& what);
