@@ -19,6 +19,7 @@ struct ProgramKind::Copy {
   std::vector<char> outgoing;  // batches submitted and not yet written, count and inputs each
   uint32_t unsent = 0;
   std::deque<uint32_t> answersDue;  // the counts of the batches submitted and not yet read back
+  std::deque<std::vector<uint32_t>> early;  // answers read before the walk asked for them, oldest first
 };
 
 namespace {
@@ -123,12 +124,28 @@ void ProgramKind::Submit(const uint32_t* inputs, uint32_t h, unsigned worker) {
   const uint32_t n = h & ~7u;
   if (n == 0) return;
   Copy& copy = CopyFor(worker);
+  MakeRoom(copy, n);
   const size_t at = copy.outgoing.size();
   copy.outgoing.resize(at + 4 + static_cast<size_t>(n) * 4);
   std::memcpy(copy.outgoing.data() + at, &n, 4);
   std::memcpy(copy.outgoing.data() + at + 4, inputs, static_cast<size_t>(n) * 4);
   copy.answersDue.push_back(n);
   if (++copy.unsent == kBatchesSentTogether) Send(copy);
+}
+
+void ProgramKind::MakeRoom(Copy& copy, uint32_t n) {
+  // Answers owed beyond what the pipes hold would leave the program waiting
+  // on its output while this side waits on its input: where the system kept
+  // the pipes small, the oldest answers are read ahead instead.
+  const size_t room = copy.child.PipeRoom();
+  size_t owed = 4 * static_cast<size_t>(n);
+  for (uint32_t due : copy.answersDue) owed += 4 * static_cast<size_t>(due);
+  while (!copy.answersDue.empty() && owed > room) {
+    if (copy.unsent == copy.answersDue.size()) Send(copy);
+    owed -= 4 * static_cast<size_t>(copy.answersDue.front());
+    copy.early.emplace_back(copy.answersDue.front());
+    ReadAnswer(copy, copy.early.back().data());
+  }
 }
 
 void ProgramKind::Send(Copy& copy) {
@@ -174,6 +191,11 @@ void ProgramKind::ReadAnswer(Copy& copy, uint32_t* slots) {
 void ProgramKind::Collect(uint32_t* slots, uint32_t h, unsigned worker) {
   if ((h & ~7u) == 0) return;
   Copy& copy = CopyFor(worker);
+  if (!copy.early.empty()) {
+    std::memcpy(slots, copy.early.front().data(), copy.early.front().size() * 4);
+    copy.early.pop_front();
+    return;
+  }
   if (copy.answersDue.empty()) throw std::logic_error("a batch collected that was not submitted");
   if (copy.unsent == copy.answersDue.size()) Send(copy);
   ReadAnswer(copy, slots);

@@ -45,7 +45,7 @@ class ProgramKind final : public BatchSource {
  public:
   // Batches of a copy written to it in one write, at most; a batch waits
   // for others only while the walk has not asked for its answer.
-  static constexpr uint32_t kBatchesSentTogether = 2;
+  static constexpr uint32_t kBatchesSentTogether = 4;
 
   explicit ProgramKind(ProgramKindSetup setup);
   ~ProgramKind();
@@ -73,6 +73,8 @@ class ProgramKind final : public BatchSource {
   struct Copy;
   Copy& CopyFor(unsigned worker);
   std::unique_ptr<Copy> StartCopy();
+  // Reads answers ahead until those owed with n more fit the pipes.
+  void MakeRoom(Copy& copy, uint32_t n);
   // Writes the batches submitted since the last write.
   void Send(Copy& copy);
   // The oldest answer the copy owes, into slots.
