@@ -68,7 +68,13 @@ static inline uint32_t velmora_read_batch_(float* in) {
 static inline int velmora_main_(const char* said, size_t size, velmora_batch_fn_ batch) {
   static float in[VELMORA_KERNEL_BATCH];
   static unsigned char out[VELMORA_KERNEL_BATCH * 8];
+  /* Room for several batches each way: velmora-locate keeps a few in the
+   * pipe, so one read takes in what is there, and each answer leaves in
+   * one write rather than 4 KB at a time. */
+  static char inBuffer[1 << 16], outBuffer[VELMORA_KERNEL_BATCH * 8 + 64];
   uint32_t n;
+  setvbuf(stdin, inBuffer, _IOFBF, sizeof inBuffer);
+  setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
 #if defined(_WIN32)
   /* Text mode would turn every byte 10 into 13 10. */
   _setmode(_fileno(stdin), _O_BINARY);

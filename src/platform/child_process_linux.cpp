@@ -40,6 +40,11 @@ bool MakePipes(int (&in)[2], int (&out)[2], int (&err)[2]) {
   if (pipe2(in, O_CLOEXEC) != 0) return false;
   if (pipe2(out, O_CLOEXEC) != 0) return false;
   if (pipe2(err, O_CLOEXEC) != 0) return false;
+  // Room for the batches a walk keeps in flight and their answers (the
+  // default 64 KiB holds half of them). Refused, past a user's limit of
+  // pipe pages, is no fault: PipeRoom then says what there is.
+  fcntl(in[1], F_SETPIPE_SZ, 1 << 18);
+  fcntl(out[0], F_SETPIPE_SZ, 1 << 18);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);
@@ -114,6 +119,9 @@ bool ChildProcess::Start(const std::string& command) {
   close(out[1]);
   close(err[1]);
   pid_ = pid;
+  const int inSize = fcntl(in[1], F_GETPIPE_SZ), outSize = fcntl(out[0], F_GETPIPE_SZ);
+  const int smaller = inSize < outSize ? inSize : outSize;
+  pipeRoom_ = smaller > 0 ? static_cast<size_t>(smaller) / 2 : 0;
   in_ = in[1];
   out_ = out[0];
   err_ = err[0];

@@ -183,6 +183,7 @@ bool ChildProcess::Start(const std::string& command) {
   ResumeThread(made.hThread);
   CloseHandle(made.hThread);
   pid_ = reinterpret_cast<intptr_t>(made.hProcess);
+  pipeRoom_ = 65536 / 2;  // the named pipes' buffers, as MakePipe asks for them
   in_ = reinterpret_cast<intptr_t>(inHere);
   out_ = reinterpret_cast<intptr_t>(outHere);
   child->errorReader = std::thread(ReadErrorLines, errHere, errorLine);

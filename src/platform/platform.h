@@ -220,6 +220,10 @@ class ChildProcess {
   // Bytes waiting on its standard output within waitMs (after an answer:
   // more results than inputs); passes standard error on.
   bool OutputWaiting(uint32_t waitMs);
+  // Bytes of output the program can write while this side reads nothing,
+  // without waiting: the smaller pipe's size, halved for the pages a
+  // pipe loses to writes that do not fill them.
+  size_t PipeRoom() const { return pipeRoom_; }
   void CloseInput();
   // Waits up to waitMs for the program to exit, then ends the group; the
   // program's last standard error is passed on first.
@@ -248,6 +252,7 @@ class ChildProcess {
   intptr_t in_ = -1;
   intptr_t out_ = -1;
   intptr_t err_ = -1;
+  size_t pipeRoom_ = 0;
   std::string errorText_;  // the standard error's unfinished line
   bool reaped_ = false;
   Ended ended_;

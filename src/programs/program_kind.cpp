@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "platform/platform.h"
 #include "walk/range_walk.h"
@@ -15,7 +16,10 @@ static_assert(std::endian::native == std::endian::little);
 
 struct ProgramKind::Copy {
   platform::ChildProcess child;
-  std::vector<char> buffer = std::vector<char>(4 + BatchSize * 4);
+  std::vector<char> outgoing;  // batches submitted and not yet written, count and inputs each
+  uint32_t unsent = 0;
+  std::deque<uint32_t> answersDue;  // the counts of the batches submitted and not yet read back
+  std::deque<std::vector<uint32_t>> early;  // answers read before the walk asked for them, oldest first
 };
 
 namespace {
@@ -114,24 +118,63 @@ ProgramKind::Copy& ProgramKind::CopyFor(unsigned worker) {
   return *copies_[worker];
 }
 
-void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
+void ProgramKind::Submit(const uint32_t* inputs, uint32_t h, unsigned worker) {
   // Whole groups of eight, as every route computes: the rest keep their
   // input patterns, so that a built-in kind's formula gives its checksum.
   const uint32_t n = h & ~7u;
   if (n == 0) return;
   Copy& copy = CopyFor(worker);
-  using Io = platform::ChildProcess::Io;
-  std::memcpy(copy.buffer.data(), &n, 4);
-  std::memcpy(copy.buffer.data() + 4, slots, static_cast<size_t>(n) * 4);
-  const Io sent = copy.child.Write(copy.buffer.data(), 4 + static_cast<size_t>(n) * 4, setup_.timeoutMs);
-  if (sent == Io::kTimeout) Fail(copy, kFaultDuringWalk, "did not read a batch within " + Seconds(setup_.timeoutMs));
-  if (sent != Io::kDone) {
-    const auto ended = copy.child.Finish(kEndWaitMs);
-    if (EndedBadly(ended)) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
-    Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
+  MakeRoom(copy, n);
+  const size_t at = copy.outgoing.size();
+  copy.outgoing.resize(at + 4 + static_cast<size_t>(n) * 4);
+  std::memcpy(copy.outgoing.data() + at, &n, 4);
+  std::memcpy(copy.outgoing.data() + at + 4, inputs, static_cast<size_t>(n) * 4);
+  copy.answersDue.push_back(n);
+  if (++copy.unsent == kBatchesSentTogether) Send(copy);
+}
+
+void ProgramKind::MakeRoom(Copy& copy, uint32_t n) {
+  // Answers owed beyond what the pipes hold would leave the program waiting
+  // on its output while this side waits on its input: where the system kept
+  // the pipes small, the oldest answers are read ahead instead.
+  const size_t room = copy.child.PipeRoom();
+  size_t owed = 4 * static_cast<size_t>(n);
+  for (uint32_t due : copy.answersDue) owed += 4 * static_cast<size_t>(due);
+  while (!copy.answersDue.empty() && owed > room) {
+    if (copy.unsent == copy.answersDue.size()) Send(copy);
+    owed -= 4 * static_cast<size_t>(copy.answersDue.front());
+    copy.early.emplace_back(copy.answersDue.front());
+    ReadAnswer(copy, copy.early.back().data());
   }
+}
+
+void ProgramKind::Send(Copy& copy) {
+  using Io = platform::ChildProcess::Io;
+  // A program that reads its batches as they come sleeps on its input once
+  // per write of ours: batches written together wake it once, and the
+  // counts and inputs in one write let one read of its find them all.
+  const Io sent = copy.child.Write(copy.outgoing.data(), copy.outgoing.size(), setup_.timeoutMs);
+  const uint32_t unsent = copy.unsent;
+  copy.outgoing.clear();
+  copy.unsent = 0;
+  if (sent == Io::kTimeout) Fail(copy, kFaultDuringWalk, "did not read a batch within " + Seconds(setup_.timeoutMs));
+  if (sent == Io::kDone) return;
+  // Why it stopped reading is in the answers it still owes: it may have
+  // died, or cut an answer short, before its input closed.
+  copy.answersDue.resize(copy.answersDue.size() - unsent);
+  std::vector<uint32_t> unwanted(BatchSize);
+  while (!copy.answersDue.empty()) ReadAnswer(copy, unwanted.data());
+  const auto ended = copy.child.Finish(kEndWaitMs);
+  if (EndedBadly(ended)) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
+  Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
+}
+
+void ProgramKind::ReadAnswer(Copy& copy, uint32_t* slots) {
+  using Io = platform::ChildProcess::Io;
+  const uint32_t n = copy.answersDue.front();
+  copy.answersDue.pop_front();
   size_t got = 0;
-  const Io io = copy.child.Read(copy.buffer.data(), static_cast<size_t>(n) * 4, setup_.timeoutMs, got);
+  const Io io = copy.child.Read(reinterpret_cast<char*>(slots), static_cast<size_t>(n) * 4, setup_.timeoutMs, got);
   if (io == Io::kTimeout) Fail(copy, kFaultDuringWalk, "no answer to a batch within " + Seconds(setup_.timeoutMs));
   if (io != Io::kDone) {
     const auto ended = copy.child.Finish(kEndWaitMs);
@@ -141,8 +184,34 @@ void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
          "fewer results than inputs: " + std::to_string(got / 4) + " of " + std::to_string(n) +
              ", then its output ended; it " + HowItEnded(ended));
   }
-  if (copy.child.OutputWaiting(0)) Fail(copy, kFaultDuringWalk, "more results than inputs");
-  std::memcpy(slots, copy.buffer.data(), static_cast<size_t>(n) * 4);
+  // Bytes after the last answer owed can only be results of no batch.
+  if (copy.answersDue.empty() && copy.child.OutputWaiting(0)) Fail(copy, kFaultDuringWalk, "more results than inputs");
+}
+
+void ProgramKind::Collect(uint32_t* slots, uint32_t h, unsigned worker) {
+  if ((h & ~7u) == 0) return;
+  Copy& copy = CopyFor(worker);
+  if (!copy.early.empty()) {
+    std::memcpy(slots, copy.early.front().data(), copy.early.front().size() * 4);
+    copy.early.pop_front();
+    return;
+  }
+  if (copy.answersDue.empty()) throw std::logic_error("a batch collected that was not submitted");
+  if (copy.unsent == copy.answersDue.size()) Send(copy);
+  ReadAnswer(copy, slots);
+}
+
+void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {
+  Submit(slots, h, worker);
+  Collect(slots, h, worker);
+}
+
+void ProgramKind::Abandon(unsigned worker) noexcept {
+  // Ended rather than drained: the answers may be slow to come (a stop is
+  // often asked because they are), and a later batch starts a new copy.
+  std::unique_ptr<Copy> dropped;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (worker < copies_.size()) dropped = std::move(copies_[worker]);
 }
 
 void ProgramKind::Close() {

@@ -43,6 +43,10 @@ struct ProgramKindSetup {
 
 class ProgramKind final : public BatchSource {
  public:
+  // Batches of a copy written to it in one write, at most; a batch waits
+  // for others only while the walk has not asked for its answer.
+  static constexpr uint32_t kBatchesSentTogether = 4;
+
   explicit ProgramKind(ProgramKindSetup setup);
   ~ProgramKind();
 
@@ -52,6 +56,12 @@ class ProgramKind final : public BatchSource {
   const Handshake& Said() const { return handshake_; }
   const std::string& Name() const { return setup_.name; }
 
+  // Up to BatchSource::kBatchesInFlight batches of a copy are in its pipes
+  // at once; a copy answers them in order (docs/protocol.md, section 2).
+  void Submit(const uint32_t* inputs, uint32_t h, unsigned worker) override;
+  void Collect(uint32_t* slots, uint32_t h, unsigned worker) override;
+  void Abandon(unsigned worker) noexcept override;
+  // One batch in lockstep.
   void Compute(uint32_t* slots, uint32_t h, unsigned worker) override;
 
   // Ends every copy at the end of a whole walk: the end of stream, then each
@@ -63,6 +73,12 @@ class ProgramKind final : public BatchSource {
   struct Copy;
   Copy& CopyFor(unsigned worker);
   std::unique_ptr<Copy> StartCopy();
+  // Reads answers ahead until those owed with n more fit the pipes.
+  void MakeRoom(Copy& copy, uint32_t n);
+  // Writes the batches submitted since the last write.
+  void Send(Copy& copy);
+  // The oldest answer the copy owes, into slots.
+  void ReadAnswer(Copy& copy, uint32_t* slots);
   [[noreturn]] void Fail(Copy& copy, int status, const std::string& what);
 
   ProgramKindSetup setup_;

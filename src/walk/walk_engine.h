@@ -101,6 +101,87 @@ struct UntimedRoutes {
   }
 };
 
+// The part of `walked` that `scope` walks, and whether a batch of it is in
+// the scope.
+inline CheckRange ScopedPart(const CheckRange& walked, const WalkScope& scope) {
+  CheckRange part = walked;
+  if (!scope.whole) {
+    part.FirstExponent = part.LastExponent = scope.exponent;
+    part.LastLimit = SliceValues(walked, scope.exponent);
+  }
+  return part;
+}
+inline bool InScope(const WalkScope& scope, uint32_t sign, uint32_t index) {
+  return scope.whole || (sign == scope.sign && index >= scope.firstBatch && index - scope.firstBatch < scope.batches);
+}
+inline bool StopAsked(const WalkControl* control) {
+  return control != nullptr && control->stop != nullptr && control->stop->load(std::memory_order_relaxed);
+}
+
+// A walk with a source among its routes: up to kBatchesInFlight batches are
+// submitted before the oldest is collected, and each is handed to `take` in
+// walk order as it is collected. Only the batches' places are kept in
+// flight: at collect time the slots are filled again with the same inputs
+// (cheaper than a ring of copies), so a formula on the other side gets them
+// too and a short batch's tail keeps its input patterns. Whatever is still
+// submitted when the walk stops is abandoned.
+template <class Take, class Around>
+bool WalkThroughSources(const CheckRange& part, const WalkScope& scope, const WalkRoutesOf& routes,
+                        const WalkBuffers& buffers, const WalkControl* control, Take& take, Around& around) {
+  constexpr unsigned kDepth = BatchSource::kBatchesInFlight;
+  struct Place {
+    uint32_t exponent, sign, done, h;
+  };
+  Place ring[kDepth];
+  unsigned oldest = 0, flying = 0;
+  const unsigned worker = control != nullptr ? control->worker : 0;
+  const bool two = routes.HasB();
+  struct Abandoned {  // on every early way out, exceptions included
+    const WalkRoutesOf& routes;
+    unsigned worker;
+    const unsigned& flying;
+    ~Abandoned() {
+      if (flying == 0) return;
+      if (routes.sourceA != nullptr) routes.sourceA->Abandon(worker);
+      if (routes.sourceB != nullptr) routes.sourceB->Abandon(worker);
+    }
+  } abandoned{routes, worker, flying};
+  auto deliver = [&] {
+    const Place p = ring[oldest];
+    oldest = (oldest + 1) % kDepth;
+    --flying;
+    FillBatch(buffers.a, SliceBits(p.exponent, p.sign), p.done, p.h);
+    if (two) std::memcpy(buffers.b, buffers.a, static_cast<size_t>(p.h) * 4);
+    around([&] {
+      if (routes.sourceA != nullptr)
+        routes.sourceA->Collect(buffers.a, p.h, worker);
+      else
+        routes.a(buffers.a, p.h, buffers.ones);
+    });
+    if (routes.sourceB != nullptr)
+      routes.sourceB->Collect(buffers.b, p.h, worker);
+    else if (routes.b != nullptr)
+      routes.b(buffers.b, p.h, buffers.ones);
+    if (!take(WalkBatch{p.exponent, p.sign, p.done / BatchSize, p.done, p.h, buffers.a, two ? buffers.b : nullptr}))
+      return false;
+    if (control != nullptr && control->progress != nullptr) control->progress->Add(p.h, control->cost);
+    return true;
+  };
+  const bool whole = WalkBatches(part, [&](uint32_t exponent, uint32_t sign, uint32_t done, uint32_t h) {
+    if (!InScope(scope, sign, done / BatchSize)) return true;
+    if (StopAsked(control)) return false;
+    FillBatch(buffers.a, SliceBits(exponent, sign), done, h);
+    if (routes.sourceA != nullptr) routes.sourceA->Submit(buffers.a, h, worker);
+    if (routes.sourceB != nullptr) routes.sourceB->Submit(buffers.a, h, worker);
+    ring[(oldest + flying) % kDepth] = {exponent, sign, done, h};
+    return ++flying < kDepth || deliver();
+  });
+  if (!whole) return false;
+  while (flying > 0)
+    if (StopAsked(control) || !deliver()) return false;
+  return true;
+}
+
 // Walks the batches of `scope` in `walked` (a WalkedRange): fills each with
 // its inputs, runs the routes (the first route's call inside `around`), and
 // calls take(const WalkBatch&), which returns false to stop. Returns false
@@ -109,33 +190,18 @@ struct UntimedRoutes {
 template <class Take, class Around = UntimedRoutes>
 bool WalkRoutes(const CheckRange& walked, const WalkScope& scope, const WalkRoutesOf& routes,
                 const WalkBuffers& buffers, const WalkControl* control, Take&& take, Around&& around = {}) {
-  CheckRange part = walked;
-  if (!scope.whole) {
-    part.FirstExponent = part.LastExponent = scope.exponent;
-    part.LastLimit = SliceValues(walked, scope.exponent);
-  }
+  const CheckRange part = ScopedPart(walked, scope);
+  if (routes.sourceA != nullptr || routes.sourceB != nullptr)
+    return WalkThroughSources(part, scope, routes, buffers, control, take, around);
   return WalkBatches(part, [&](uint32_t exponent, uint32_t sign, uint32_t done, uint32_t h) {
     const uint32_t index = done / BatchSize;
-    if (!scope.whole &&
-        (sign != scope.sign || index < scope.firstBatch || index - scope.firstBatch >= scope.batches))
-      return true;
-    if (control != nullptr && control->stop != nullptr && control->stop->load(std::memory_order_relaxed))
-      return false;
-    const uint32_t bits = SliceBits(exponent, sign);
-    FillBatch(buffers.a, bits, done, h);
-    const bool two = routes.HasB();
+    if (!InScope(scope, sign, index)) return true;
+    if (StopAsked(control)) return false;
+    FillBatch(buffers.a, SliceBits(exponent, sign), done, h);
+    const bool two = routes.b != nullptr;
     if (two) std::memcpy(buffers.b, buffers.a, static_cast<size_t>(h) * 4);
-    const unsigned worker = control != nullptr ? control->worker : 0;
-    around([&] {
-      if (routes.sourceA != nullptr)
-        routes.sourceA->Compute(buffers.a, h, worker);
-      else
-        routes.a(buffers.a, h, buffers.ones);
-    });
-    if (routes.sourceB != nullptr)
-      routes.sourceB->Compute(buffers.b, h, worker);
-    else if (routes.b != nullptr)
-      routes.b(buffers.b, h, buffers.ones);
+    around([&] { routes.a(buffers.a, h, buffers.ones); });
+    if (two) routes.b(buffers.b, h, buffers.ones);
     if (!take(WalkBatch{exponent, sign, index, done, h, buffers.a, two ? buffers.b : nullptr}))
       return false;
     if (control != nullptr && control->progress != nullptr) control->progress->Add(h, control->cost);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -88,6 +89,94 @@ TEST(WalkEngine, OnOneThreadVisitsThePlainLoopsBatchesAndInputs) {
                              return true;
                            }));
     EXPECT_EQ(seen, Expected(range));
+  }
+}
+
+// A source that answers late, as a program kind does: it keeps each
+// submitted batch's inputs and computes its answer from them at collect
+// time, writing every slot, so that a batch collected out of order, or
+// given the wrong inputs, shows in the results.
+class LateSource final : public BatchSource {
+ public:
+  explicit LateSource(FormulaFn formula, int throwAt = -1) : formula_(formula), throwAt_(throwAt) {}
+  void Submit(const uint32_t* inputs, uint32_t h, unsigned) override {
+    queue_.emplace_back(inputs, inputs + h);
+    mostInFlight = std::max(mostInFlight, queue_.size());
+  }
+  void Collect(uint32_t* slots, uint32_t h, unsigned) override {
+    if (collected++ == throwAt_) throw std::runtime_error("no answer");
+    std::vector<uint32_t> answer = queue_.front();
+    queue_.erase(queue_.begin());
+    ASSERT_EQ(answer.size(), h);
+    formula_(answer.data(), h, nullptr);
+    std::copy(answer.begin(), answer.end(), slots);
+  }
+  void Abandon(unsigned) noexcept override {
+    abandoned += queue_.size();
+    queue_.clear();
+  }
+  void Compute(uint32_t*, uint32_t, unsigned) override { ADD_FAILURE() << "a late source is never computed"; }
+  size_t InFlight() const { return queue_.size(); }
+  size_t mostInFlight = 0, abandoned = 0;
+  int collected = 0;
+
+ private:
+  FormulaFn formula_;
+  int throwAt_;
+  std::vector<std::vector<uint32_t>> queue_;
+};
+
+// A late source on either side gives what its formula gives there, batch by
+// batch in walk order, with more than one batch in flight and none left.
+TEST(WalkEngine, ASourceThatAnswersLateGivesItsFormulasBatchesInOrder) {
+  for (const CheckRange& range : kSmallRanges)
+    for (bool sourceIsA : {true, false}) {
+      SCOPED_TRACE(std::to_string(range.FirstExponent) + (sourceIsA ? " source a" : " source b"));
+      alignas(16) static uint32_t a[BatchSize], b[BatchSize];
+      alignas(16) static const float ones[4] = {1, 1, 1, 1};
+      LateSource identity(IdentityFormula), perturbing(PerturbingFormula);
+      const WalkRoutesOf routes = sourceIsA ? WalkRoutesOf{nullptr, PerturbingFormula, &identity}
+                                            : WalkRoutesOf{IdentityFormula, nullptr, nullptr, &perturbing};
+      LateSource& source = sourceIsA ? identity : perturbing;
+      Seen seen;
+      ASSERT_TRUE(WalkRoutes(WalkedRange(range), WalkScope::Whole(), routes, {a, b, ones}, nullptr,
+                             [&](const WalkBatch& batch) {
+                               seen.Add(batch);
+                               return true;
+                             }));
+      EXPECT_EQ(seen, Expected(range));
+      EXPECT_EQ(source.mostInFlight, std::min<size_t>(BatchSource::kBatchesInFlight, PlainBatches(range).size()));
+      EXPECT_EQ(source.InFlight(), 0u);
+      EXPECT_EQ(source.abandoned, 0u);
+    }
+}
+
+// However a walk with batches in flight ends early (the consumer, the stop,
+// the source itself failing), what is still submitted is abandoned.
+TEST(WalkEngine, AWalkEndedEarlyAbandonsTheBatchesInFlight) {
+  enum class End { kTake, kStop, kThrow };
+  for (End end : {End::kTake, End::kStop, End::kThrow}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    alignas(16) static uint32_t a[BatchSize];
+    alignas(16) static const float ones[4] = {1, 1, 1, 1};
+    LateSource source(IdentityFormula, end == End::kThrow ? 2 : -1);
+    std::atomic<bool> stop{false};
+    const WalkControl control{&stop};
+    int taken = 0;
+    auto walk = [&] {
+      return WalkRoutes(WalkedRange(kTestRange), WalkScope::Whole(), {nullptr, nullptr, &source}, {a, nullptr, ones},
+                        &control, [&](const WalkBatch&) {
+                          if (++taken == 2 && end == End::kStop) stop = true;
+                          return !(taken == 2 && end == End::kTake);
+                        });
+    };
+    if (end == End::kThrow)
+      EXPECT_THROW(walk(), std::runtime_error);
+    else
+      EXPECT_FALSE(walk());
+    EXPECT_EQ(taken, 2);
+    EXPECT_GT(source.abandoned, 0u);
+    EXPECT_EQ(source.InFlight(), 0u);
   }
 }
 
