@@ -16,8 +16,23 @@ std::string LevelText(const ProfileFingerprint&) { return "slices"; }
 std::string LevelText(const SliceBatchDigests& file) { return "batches of " + NameText(file.slice); }
 std::string LevelText(const BatchDump& file) { return "inputs of " + NameText(file.batch); }
 
+void AppendProgram(std::string& text, const KindDigests& kind) {
+  const ProgramRecord& program = *kind.program;
+  text += "program " + program.name + " " + std::to_string(kind.slices.size()) + " slices root " +
+          DigestText(kind.root) + "\n";
+  text += "said " + programs::HandshakeLine(program.said) + "\n";
+  size_t i = 0;
+  ForEachSlice(WalkedRange(program.said.range), [&](uint32_t e, uint32_t s) {
+    if (i < kind.slices.size()) text += "slice " + ProgramSliceText(program.name, s, e) + " " + DigestText(kind.slices[i++]) + "\n";
+  });
+}
+
 void AppendRecords(std::string& text, const ProfileFingerprint& file) {
   for (const KindDigests& kind : file.kinds) {
+    if (kind.program) {
+      AppendProgram(text, kind);
+      continue;
+    }
     text += "kind " + std::string(KindName(kind.kind)) + " " + kind.route + " " + std::to_string(kind.slices.size()) +
             " slices root " + DigestText(kind.root) + "\n";
     const CheckRange walked = WalkedRange(Range(kind.kind));

@@ -183,9 +183,60 @@ class Reader {
     if (file.kinds.empty()) Refuse(line_ + 1, "no kind record: expected \"kind KIND ROUTE N slices root MD5\"");
   }
 
+  size_t FirstLineOf(const KindDigests& kind, const std::vector<KindDigests>& before) const {
+    for (const KindDigests& other : before)
+      if (SameKind(other, kind)) return other.line;
+    return 0;
+  }
+
+  // The slice records of `kind` over its walk, and its root checked.
+  void SliceRecords(KindDigests& kind, std::string_view slicesWord) {
+    const CheckRange walked = WalkedRange(RangeOf(kind));
+    const size_t slices = WalkedSlices(walked);
+    const std::string label = KindLabel(kind);
+    if (slicesWord != std::to_string(slices))
+      Refuse(line_, label + " has " + std::to_string(slices) + " slices in its walk, not " + Excerpt(slicesWord));
+    ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
+      const std::string name = kind.program ? ProgramSliceText(label, s, e) : NameText(SliceName{kind.kind, s, e});
+      kind.slices.push_back(DigestRecord("slice", name));
+    });
+    if (locate::RootOf(kind.slices) != kind.root)
+      Refuse(kind.line, "the root of " + label + " is not the MD5 of its slices: the file was edited");
+  }
+
+  // "program NAME N slices root MD5", "said HANDSHAKE" and the slices. The
+  // handshake is read back by the parser the program's own line went
+  // through, so a record says nothing a program could not have said.
+  KindDigests ProgramKindRecord(std::string_view line, const std::vector<std::string_view>& words, const std::vector<KindDigests>& before) {
+    if (words.size() != 6 || words[3] != "slices" || words[4] != "root")
+      Refuse(line_, "expected \"program NAME N slices root MD5\", found " + Excerpt(line));
+    if (!programs::IsProgramKindName(words[1]) || KindOfName(words[1]))
+      Refuse(line_, "a program kind's NAME is 1 to 40 letters, digits, '_', '-' or '.', and no built-in kind's, not " +
+                        Excerpt(words[1]));
+    KindDigests kind;
+    kind.line = line_;
+    kind.program = ProgramRecord{std::string(words[1]), {}};
+    if (const size_t first = FirstLineOf(kind, before))
+      Refuse(line_, std::string(words[1]) + " a second time (first at line " + std::to_string(first) + ")");
+    const auto root = ParseDigest(words[5]);
+    if (!root) Refuse(line_, "the root is not 32 uppercase hexadecimal digits: " + Excerpt(words[5]));
+    kind.root = *root;
+    const std::string_view said = Record("\"said HANDSHAKE\"");
+    if (!said.starts_with("said ")) Refuse(line_, "expected \"said HANDSHAKE\", found " + Excerpt(said));
+    std::string why;
+    const auto handshake = programs::ParseHandshake(said.substr(5), why);
+    if (!handshake) Refuse(line_, "the program kind's " + why);
+    if (handshake->result == programs::ResultKind::kF64 || handshake->result == programs::ResultKind::kI64)
+      Refuse(line_, "a program kind of 8-byte results, which this velmora-locate does not walk");
+    kind.program->said = *handshake;
+    SliceRecords(kind, words[2]);
+    return kind;
+  }
+
   // "kind KIND ROUTE N slices root MD5" and the kind's slice records after it.
   KindDigests KindRecord(std::string_view line, const std::vector<KindDigests>& before) {
     const auto words = Split(line, ' ');
+    if (!words.empty() && words[0] == "program") return ProgramKindRecord(line, words, before);
     const std::string expected = "\"kind KIND ROUTE N slices root MD5\"";
     if (words.size() != 7 || words[0] != "kind" || words[4] != "slices" || words[5] != "root")
       Refuse(line_, "expected " + expected + ", found " + Excerpt(line));
@@ -194,22 +245,13 @@ class Reader {
     const auto named = KindOfName(words[1]);
     if (!named) Refuse(line_, "unknown kind " + Excerpt(words[1]));
     kind.kind = *named;
-    for (const KindDigests& other : before)
-      if (other.kind == kind.kind) Refuse(line_, std::string(words[1]) + " a second time (first at line " + std::to_string(other.line) + ")");
+    if (const size_t first = FirstLineOf(kind, before))
+      Refuse(line_, std::string(words[1]) + " a second time (first at line " + std::to_string(first) + ")");
     kind.route = std::string(words[2]);
     const auto root = ParseDigest(words[6]);
     if (!root) Refuse(line_, "the root is not 32 uppercase hexadecimal digits: " + Excerpt(words[6]));
     kind.root = *root;
-
-    const CheckRange walked = WalkedRange(Range(kind.kind));
-    const size_t slices = WalkedSlices(walked);
-    if (words[3] != std::to_string(slices))
-      Refuse(line_, std::string(words[1]) + " has " + std::to_string(slices) + " slices in its walk, not " + Excerpt(words[3]));
-    ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
-      kind.slices.push_back(DigestRecord("slice", NameText(SliceName{kind.kind, s, e})));
-    });
-    if (locate::RootOf(kind.slices) != kind.root)
-      Refuse(kind.line, "the root of " + std::string(words[1]) + " is not the MD5 of its slices: the file was edited");
+    SliceRecords(kind, words[3]);
     return kind;
   }
 

@@ -29,6 +29,10 @@ std::string NameText(const SliceName& name) {
   return std::string(KindName(name.kind)) + ":" + std::to_string(name.sign) + ":" + std::to_string(name.exponent);
 }
 
+std::string ProgramSliceText(std::string_view name, uint32_t sign, uint32_t exponent) {
+  return std::string(name) + ":" + std::to_string(sign) + ":" + std::to_string(exponent);
+}
+
 std::string NameText(const BatchName& name) { return NameText(name.slice) + ":" + std::to_string(name.batch); }
 
 std::optional<SliceName> ParseSliceName(std::string_view text) {

@@ -28,6 +28,9 @@ struct BatchName {
 std::string NameText(const SliceName& name);
 std::string NameText(const BatchName& name);
 
+// A slice of a program kind: "NAME:S:E".
+std::string ProgramSliceText(std::string_view name, uint32_t sign, uint32_t exponent);
+
 // Only the form: a known kind and whole numbers; nullopt otherwise.
 std::optional<SliceName> ParseSliceName(std::string_view text);
 std::optional<BatchName> ParseBatchName(std::string_view text);

@@ -67,8 +67,12 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, const 
   command.output = options.Value("-o");
   command.json = options.Has("--json");
   command.commandLine = CommandLineText(args);
+  command.programs = ParseProgramKinds(options.Values("--kind"));
+  command.timeoutMs = ParseTimeout(options.Value("--timeout"));
+  if (command.programs.empty() && options.Has("--timeout")) throw UsageError("--timeout is for a --kind NAME=COMMAND");
   if (const auto given = options.Value("--slice")) {
     if (options.Has("--kinds")) throw UsageError("--slice names its kind; it takes no --kinds");
+    if (!command.programs.empty()) throw UsageError("--slice of a program kind is not walked yet; it takes no --kind");
     if (options.Has("-j")) throw UsageError("--slice takes no -j: one slice is one worker's work");
     ParseKind(given->substr(0, given->find(':')), " in --slice");
     const auto slice = ParseSliceName(*given);
@@ -82,6 +86,7 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, const 
     command.kinds = KindsNamed(*list, command.profile);
     return command;
   }
+  if (!command.programs.empty()) return command;
   for (TDeterministicCheckKind kind : kRunList) {
     const Route* route = RouteFor(kind, command.profile);
     if (route == nullptr) continue;

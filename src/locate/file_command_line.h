@@ -1,6 +1,7 @@
 // The command lines of the file commands, which write fingerprint files
 // (fingerprint, dump) or read them (narrow, report):
 //   fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [--json] [-j N]
+//   fingerprint [PROFILE] --kind NAME=COMMAND... [--kinds K,K,...] [--timeout SECONDS] [-o FILE] [--json] [-j N]
 //   fingerprint [PROFILE] --slice KIND:S:E [-o FILE] [--json]
 //   dump [PROFILE] --batch KIND:S:E:B [-o FILE]
 //   narrow FILE FILE [--each] [--json] [--limit N]   (one FILE may be -)
@@ -14,6 +15,7 @@
 
 #include "catalogue/catalogue.h"
 #include "formats/fingerprint_names.h"
+#include "locate/program_kind_args.h"
 #include "profile/profile.h"
 
 namespace velmora::locate {
@@ -25,6 +27,9 @@ struct FingerprintCommand {
   // build cannot run, left out of `kinds` and of the file.
   std::vector<TDeterministicCheckKind> leftOut;
   std::optional<SliceName> slice;              // --slice: the batches of this slice instead
+  // --kind: walked after `kinds`, in the order given; with no --kinds, alone.
+  std::vector<ProgramKindArg> programs;
+  uint32_t timeoutMs = 30000;
   std::optional<std::string> output;
   unsigned workers = 1;
   std::string commandLine;  // as the file's header records it

@@ -42,22 +42,30 @@ FingerprintFile SliceFingerprintFile(const FingerprintCommand& command) {
   return file;
 }
 
-std::optional<FingerprintFile> KindsFingerprintFile(const FingerprintCommand& command, const FingerprintRun& walk) {
+std::optional<FingerprintFile> KindsFingerprintFile(const FingerprintCommand& command, const FingerprintRun& walk,
+                                                    ProgramKinds* programs) {
   FingerprintFile file;
   // The date the file records is the start of its walk.
   file.header = HeaderFor(command.profile, command.commandLine);
   std::vector<FingerprintJob> jobs;
-  for (TDeterministicCheckKind kind : command.kinds) jobs.push_back(JobFor(kind, command.profile));
+  ProfileFingerprint body;
+  for (TDeterministicCheckKind kind : command.kinds) {
+    jobs.push_back(JobFor(kind, command.profile));
+    body.kinds.push_back({kind, RouteName(kind, command.profile), {}, {}, 0, {}});
+  }
+  if (programs != nullptr)
+    for (programs::ProgramKind* program : programs->Sources()) {
+      jobs.push_back({program->Said().range, nullptr, program});
+      body.kinds.push_back({{}, {}, {}, {}, 0, ProgramRecord{program->Name(), program->Said()}});
+    }
   const FingerprintResult result = RunFingerprints(jobs, walk);
   if (!result.complete) return std::nullopt;
-  ProfileFingerprint body;
-  for (size_t i = 0; i < command.kinds.size(); ++i) {
-    KindDigests kind;
-    kind.kind = command.kinds[i];
-    kind.route = RouteName(kind.kind, command.profile);
-    kind.root = result.kinds[i].root;
-    for (const SliceDigest& s : result.kinds[i].slices) kind.slices.push_back(s.digest);
-    body.kinds.push_back(std::move(kind));
+  // Every copy must end well before the file is whole: a program that
+  // fails at its end of stream may have answered nonsense before it.
+  if (programs != nullptr) programs->Close();
+  for (size_t i = 0; i < body.kinds.size(); ++i) {
+    body.kinds[i].root = result.kinds[i].root;
+    for (const SliceDigest& s : result.kinds[i].slices) body.kinds[i].slices.push_back(s.digest);
   }
   file.body = std::move(body);
   return file;

@@ -45,15 +45,20 @@ std::vector<std::pair<uint32_t, uint32_t>> Runs(const std::vector<uint32_t>& sor
   return runs;
 }
 
-const KindDigests* KindIn(const ProfileFingerprint& file, TDeterministicCheckKind kind) {
+const KindDigests* KindIn(const ProfileFingerprint& file, const KindDigests& kind) {
   for (const KindDigests& k : file.kinds)
-    if (k.kind == kind) return &k;
+    if (SameKind(k, kind)) return &k;
   return nullptr;
 }
 
-KindNarrow OnlyIn(TDeterministicCheckKind kind, const char* side) {
+std::string SaidText(const KindDigests& kind) {
+  return kind.program ? programs::HandshakeLine(kind.program->said) : std::string();
+}
+
+KindNarrow OnlyIn(const KindDigests& kind, const char* side) {
   KindNarrow only;
-  only.kind = kind;
+  only.kind = kind.kind;
+  if (kind.program) only.program = kind.program->name;
   only.onlyIn = side;
   return only;
 }
@@ -61,21 +66,25 @@ KindNarrow OnlyIn(TDeterministicCheckKind kind, const char* side) {
 // The differing slices of a kind both files have, as runs of the two signs
 // interleaved by their first exponent, so the runs keep walk order as far
 // as ranges can; `first` is the first differing slice in walk order.
-KindNarrow CompareKind(const KindDigests& ka, const KindDigests& kb, SliceName& first) {
-  KindNarrow kind{ka.kind, {}, ka.route, kb.route, ka.slices.size(), 0, {}};
-  if (ka.root == kb.root) return kind;
+// A program kind is compared only when both sides' programs said the same
+// handshake: the same NAME for another function or range is not compared.
+KindNarrow CompareKind(const KindDigests& ka, const KindDigests& kb, std::string& first) {
+  KindNarrow kind{ka.kind, ka.program ? ka.program->name : std::string(), {}, SaidText(ka), SaidText(kb),
+                  ka.route, kb.route, ka.slices.size(), 0, {}};
+  if (kind.Unlike() || ka.root == kb.root) return kind;
   std::vector<uint32_t> exponents[2];
   size_t i = 0;
-  ForEachSlice(WalkedRange(Range(ka.kind)), [&](uint32_t e, uint32_t s) {
+  ForEachSlice(WalkedRange(RangeOf(ka)), [&](uint32_t e, uint32_t s) {
     if (ka.slices[i] != kb.slices[i]) {
-      if (kind.differing++ == 0) first = {ka.kind, s, e};
+      if (kind.differing++ == 0)
+        first = ka.program ? ProgramSliceText(kind.program, s, e) : NameText(SliceName{ka.kind, s, e});
       exponents[s].push_back(e);
     }
     ++i;
   });
   for (uint32_t s = 0; s < 2; ++s)
     for (const auto& [from, to] : Runs(exponents[s]))
-      kind.runs.push_back({std::string(KindName(ka.kind)) + ":" + std::to_string(s) + ":", from, to});
+      kind.runs.push_back({kind.Label() + ":" + std::to_string(s) + ":", from, to});
   std::stable_sort(kind.runs.begin(), kind.runs.end(), [](const NumberRun& x, const NumberRun& y) {
     return x.first != y.first ? x.first < y.first : x.prefix < y.prefix;
   });
@@ -88,24 +97,28 @@ void NarrowSlices(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) 
   SlicesNarrow level;
   bool oneSided = false;
   for (const KindDigests& ka : fa.kinds) {
-    const KindDigests* kb = KindIn(fb, ka.kind);
+    const KindDigests* kb = KindIn(fb, ka);
     if (kb == nullptr) {
-      level.kinds.push_back(OnlyIn(ka.kind, "A"));
+      level.kinds.push_back(OnlyIn(ka, "A"));
+      oneSided = true;
+      continue;
+    }
+    std::string first;
+    level.kinds.push_back(CompareKind(ka, *kb, first));
+    if (level.kinds.back().Unlike()) {
       oneSided = true;
       continue;
     }
     ++level.compared;
-    SliceName first{};
-    level.kinds.push_back(CompareKind(ka, *kb, first));
     if (level.kinds.back().differing == 0) continue;
     ++level.differingKinds;
-    const std::string name = NameText(first);
-    model.next.push_back(
-        NextStepFor(a.file.header, b.file.header, "fingerprint", name + " (any other slice above alike)", name, name));
+    model.next.push_back(ka.program ? ProgramNextStep(first, "any other slice above alike")
+                                    : NextStepFor(a.file.header, b.file.header, "fingerprint",
+                                                  first + " (any other slice above alike)", first, first));
   }
   for (const KindDigests& kb : fb.kinds) {
-    if (KindIn(fa, kb.kind) != nullptr) continue;
-    level.kinds.push_back(OnlyIn(kb.kind, "B"));
+    if (KindIn(fa, kb) != nullptr) continue;
+    level.kinds.push_back(OnlyIn(kb, "B"));
     oneSided = true;
   }
   if (level.compared == 0) RefuseAt(b, b.file.levelLine, "no kind in common with " + a.name);
@@ -200,6 +213,16 @@ NextStep NextStepFor(const FingerprintHeader& a, const FingerprintHeader& b, con
           "velmora-locate " + what + " " + std::string(ProfileName(a.profile)) + option + aTarget + " -o " + fileA,
           "velmora-locate " + what + " " + std::string(ProfileName(b.profile)) + option + bTarget + " -o " + fileB,
           "velmora-locate narrow " + fileA + " " + fileB};
+}
+
+// Never anything taken from a file in COMMAND's place: it would be run as typed.
+NextStep ProgramNextStep(const std::string& target, const std::string& where) {
+  const std::string name = target.substr(0, target.find(':'));
+  const auto run = [&](char label) {
+    return "velmora-locate fingerprint --kind " + name + "=COMMAND --slice " + target + " -o " + NextFile(label, target);
+  };
+  return {target + " (" + where + "; COMMAND: what runs " + name + " on that machine)", run('A'),
+          run('B'), "velmora-locate narrow " + NextFile('A', target) + " " + NextFile('B', target)};
 }
 
 NarrowModel NarrowFiles(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {

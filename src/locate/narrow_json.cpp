@@ -53,13 +53,19 @@ void WalkJson(JsonWriter& json, const char* key, const WalkPair& walk) {
 void LevelJson(JsonWriter& json, const NarrowModel& model, const SlicesNarrow& level) {
   json.Key("kinds").BeginArray();
   for (const KindNarrow& k : level.kinds) {
-    json.BeginObject().Field("kind", KindName(k.kind));
+    json.BeginObject().Field("kind", k.Label());
     if (!k.onlyIn.empty()) {
       json.Field("only_in", k.onlyIn).EndObject();
       continue;
     }
     json.Key("only_in").Null();
-    json.Field("route_a", k.routeA).Field("route_b", k.routeB).Field("slices", k.slices);
+    // A program kind: what each side's program said, in place of routes.
+    if (k.Program()) {
+      json.Field("said_a", k.saidA).Field("said_b", k.saidB).Field("compared", !k.Unlike());
+    } else {
+      json.Field("route_a", k.routeA).Field("route_b", k.routeB);
+    }
+    json.Field("slices", k.slices);
     json.Field("differing", k.differing);
     RunsJson(json, k.runs);
     json.EndObject();

@@ -70,14 +70,19 @@ std::string NextStepsText(const std::vector<NextStep>& next) {
 std::string LevelText(const NarrowModel& model, const SlicesNarrow& level, bool each) {
   std::string text;
   for (const KindNarrow& k : level.kinds) {
-    const std::string kind(KindName(k.kind));
+    const std::string kind = k.Label();
+    // What a program said is the other machine's text: shown escaped.
+    const std::string what = k.Program() ? " (program: " + ShownText(k.saidA) + ")\n" : RoutesText(k.routeA, k.routeB);
     if (!k.onlyIn.empty()) {
       text += kind + ": only in " + k.onlyIn + "\n";
+    } else if (k.Unlike()) {
+      text += kind + ": not compared: the programs say two functions, A " + ShownText(k.saidA) + ", B " +
+              ShownText(k.saidB) + "\n";
     } else if (k.differing == 0) {
-      text += kind + ": all " + std::to_string(k.slices) + " slices agree\n";
+      text += kind + ": all " + std::to_string(k.slices) + " slices agree" + (k.Program() ? what : "\n");
     } else {
-      text += kind + ": " + std::to_string(k.differing) + " of " + std::to_string(k.slices) + " slices differ" +
-              RoutesText(k.routeA, k.routeB) + RunsText("slice", "slices", k.runs, each);
+      text += kind + ": " + std::to_string(k.differing) + " of " + std::to_string(k.slices) + " slices differ" + what +
+              RunsText("slice", "slices", k.runs, each);
     }
   }
   return text + NextStepsText(model.next) + std::to_string(level.differingKinds) + " of " +

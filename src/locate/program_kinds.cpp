@@ -22,6 +22,12 @@ std::vector<CheckPlan> ProgramKinds::Plans() const {
   return plans;
 }
 
+std::vector<programs::ProgramKind*> ProgramKinds::Sources() const {
+  std::vector<programs::ProgramKind*> sources;
+  for (const auto& kind : kinds_) sources.push_back(kind.get());
+  return sources;
+}
+
 void ProgramKinds::Close() {
   for (auto& kind : kinds_) kind->Close();
 }

@@ -47,8 +47,14 @@ TEST(FingerprintTool, RefusedCommandLines) {
       {{"fingerprint", "--slice", "dck_sqrt:0:5", "--kinds", "dck_sqrt"}, "--slice names its kind; it takes no --kinds"},
       {{"fingerprint", "--slice", "dck_sqrt:0:5", "-j", "4"}, "--slice takes no -j: one slice is one worker's work"},
       {{"fingerprint", "--batch", "dck_sqrt:0:5:0"},
-       "unknown option \"--batch\": fingerprint takes --kinds K,K,..., --slice KIND:S:E, -o FILE, --json and -j N"},
+       "unknown option \"--batch\": fingerprint takes --kind NAME=COMMAND, --timeout SECONDS, --kinds K,K,..., "
+       "--slice KIND:S:E, -o FILE, --json and -j N"},
       {{"fingerprint", "-o", "a", "-o", "b"}, "-o given twice"},
+      // A program kind is started only once the whole command line is good.
+      {{"fingerprint", "--timeout", "5"}, "--timeout is for a --kind NAME=COMMAND"},
+      {{"fingerprint", "--kind", "dck_sqrt=touch made"}, "--kind dck_sqrt is a built-in kind's name"},
+      {{"fingerprint", "--kind", "k=touch made", "--slice", "dck_sqrt:0:5"},
+       "--slice of a program kind is not walked yet; it takes no --kind"},
       {{"dump"}, "dump needs --batch KIND:S:E:B"},
       {{"dump", "--batch", "dck_sqrt:0:5:4096"}, "dck_sqrt:0:5 has batches 0 to 4095, not 4096"},
       {{"dump", "--batch", "dck_sin:0:128:2338"}, "dck_sin:0:128 has batches 0 to 2337, not 2338"},

@@ -210,7 +210,7 @@ TEST(FingerprintJson, EveryLevel) {
   // slices in walk order are the two signs of exponent 3.
   FingerprintFile slices = file;
   slices.body = ProfileFingerprint{
-      {{TDeterministicCheckKind::dck_mulPiConst, "sse2-mul-pi-double", Digest(0x20), {Digest(0), Digest(0x10)}}}};
+      {{TDeterministicCheckKind::dck_mulPiConst, "sse2-mul-pi-double", Digest(0x20), {Digest(0), Digest(0x10)}, 0, {}}}};
   FingerprintFile batches = file;
   batches.body = SliceBatchDigests{"sse-sqrt", {TDeterministicCheckKind::dck_sqrt, 0, 5}, Digest(0x20), 0,
                                    {Digest(0), Digest(0x10)}};
