@@ -96,6 +96,7 @@ void NarrowSlices(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) 
   const auto& fb = std::get<ProfileFingerprint>(b.file.body);
   SlicesNarrow level;
   bool oneSided = false;
+  size_t unlike = 0;
   for (const KindDigests& ka : fa.kinds) {
     const KindDigests* kb = KindIn(fb, ka);
     if (kb == nullptr) {
@@ -107,6 +108,7 @@ void NarrowSlices(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) 
     level.kinds.push_back(CompareKind(ka, *kb, first));
     if (level.kinds.back().Unlike()) {
       oneSided = true;
+      ++unlike;
       continue;
     }
     ++level.compared;
@@ -121,7 +123,9 @@ void NarrowSlices(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) 
     level.kinds.push_back(OnlyIn(kb, "B"));
     oneSided = true;
   }
-  if (level.compared == 0) RefuseAt(b, b.file.levelLine, "no kind in common with " + a.name);
+  // A NAME in both whose programs said two functions is a verdict of its
+  // own, which a refusal would hide.
+  if (level.compared == 0 && unlike == 0) RefuseAt(b, b.file.levelLine, "no kind in common with " + a.name);
   model.verdict = level.differingKinds != 0 ? NarrowVerdict::kDiffer
                   : oneSided                ? NarrowVerdict::kOneSided
                                             : NarrowVerdict::kAgree;

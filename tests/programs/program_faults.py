@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Every fault a program kind can make, one row each: velmora-locate sums
---kind ends with its status (2 refused before the walk, 3 the walk cut
-short) and its one line naming the kind, and no process of the kind's is
-left: neither the program nor what it started in the background."""
+--kind (or fingerprint --kind -o FILE) ends with its status (2 refused before
+the walk, 3 the walk cut short) and its one line naming the kind, and no
+process of the kind's is left: neither the program nor what it started in the
+background. A fingerprint leaves no file behind: neither FILE nor any part
+of it."""
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -13,20 +16,27 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREFIX = "velmora-locate: kind k: "
 
-# fault (faulty_kind.py's argument, or a command of its own), status, line
+# command, fault (faulty_kind.py's argument, or a command of its own), status, line
 CASES = [
-    ("!./no-such-program", 2, "exited with status 127 (command not found) before its handshake was whole"),
-    ("!{work}/not-executable", 2, "exited with status 126 (not executable) before its handshake was whole"),
-    ("exits-before-handshake", 2, "exited with status 5 before its handshake was whole"),
-    ("bad-handshake", 2, "bad handshake: it does not start with velmora-kind"),
-    ("unknown-version", 2, "protocol version 9 is unknown; this program speaks 1"),
-    ("no-handshake", 2, "no handshake within 1 s"),
-    ("exits-during-walk", 3, "exited with status 7 during the walk"),
-    ("segfault", 3, "was killed by SIGSEGV during the walk"),
-    ("too-few", 3, "fewer results than inputs: 1024 of 2048, then its output ended; it exited with status 0"),
-    ("too-many", 3, "more results than inputs"),
-    ("no-answer", 3, "no answer to a batch within 1 s"),
-    ("closes-input", 3, "closed its standard input before the end of the walk"),
+    ("sums", "!./no-such-program", 2, "exited with status 127 (command not found) before its handshake was whole"),
+    ("sums", "!{work}/not-executable", 2, "exited with status 126 (not executable) before its handshake was whole"),
+    ("sums", "exits-before-handshake", 2, "exited with status 5 before its handshake was whole"),
+    ("sums", "bad-handshake", 2, "bad handshake: it does not start with velmora-kind"),
+    ("sums", "unknown-version", 2, "protocol version 9 is unknown; this program speaks 1"),
+    ("sums", "no-handshake", 2, "no handshake within 1 s"),
+    ("sums", "exits-during-walk", 3, "exited with status 7 during the walk"),
+    ("sums", "segfault", 3, "was killed by SIGSEGV during the walk"),
+    ("sums", "too-few", 3, "fewer results than inputs: 1024 of 2048, then its output ended; it exited with status 0"),
+    ("sums", "too-many", 3, "more results than inputs"),
+    ("sums", "no-answer", 3, "no answer to a batch within 1 s"),
+    ("sums", "closes-input", 3, "closed its standard input before the end of the walk"),
+    ("fingerprint", "!./no-such-program", 2,
+     "exited with status 127 (command not found) before its handshake was whole; {out} was not written"),
+    ("fingerprint", "bad-handshake", 2, "bad handshake: it does not start with velmora-kind; {out} was not written"),
+    ("fingerprint", "exits-during-walk", 3, "exited with status 7 during the walk; {out} was not written"),
+    ("fingerprint", "segfault", 3, "was killed by SIGSEGV during the walk; {out} was not written"),
+    ("fingerprint", "too-many", 3, "more results than inputs; {out} was not written"),
+    ("fingerprint", "no-answer", 3, "no answer to a batch within 1 s; {out} was not written"),
 ]
 
 
@@ -56,15 +66,23 @@ def left_behind(pids):
     return ["processes left: %s" % left] if left else []
 
 
-def run_case(locate, work, fault, status, line):
+def run_case(locate, work, subcommand, fault, status, line):
     if fault.startswith("!"):
         program = fault[1:].format(work=work)
     else:
         program = "'%s' '%s' %s" % (sys.executable, os.path.join(HERE, "faulty_kind.py"), fault)
     pids, command = recorded(work, program)
-    run = subprocess.run(locate + ["sums", "--kind", "k=" + command, "--timeout", "1", "-j", "1"],
+    # A folder of its own, so that anything the run leaves (FILE, a part of
+    # it under another name) is seen.
+    target = os.path.join(work, "out-" + fault.strip("!/{}").replace("/", "-"))
+    shutil.rmtree(target, ignore_errors=True)
+    os.makedirs(target)
+    out = os.path.join(target, "print.txt")
+    extra = ["-o", out, "-j", "2"] if subcommand == "fingerprint" else ["-j", "1"]
+    run = subprocess.run(locate + [subcommand, "--kind", "k=" + command, "--timeout", "1", *extra],
                          capture_output=True, text=True, timeout=60)
-    errors = []
+    line = line.format(out=out)
+    errors = ["left in the output folder: %s" % os.listdir(target)] if os.listdir(target) else []
     lines = [l for l in run.stderr.splitlines() if l.startswith("velmora-locate:")]
     if run.returncode != status:
         errors.append("status %d, not %d" % (run.returncode, status))
@@ -105,10 +123,10 @@ def main():
     os.chmod(unexecutable, 0o644)
 
     failed = False
-    for fault, status, line in CASES:
-        errors = run_case(args.locate, args.work, fault, status, line)
+    for subcommand, fault, status, line in CASES:
+        errors = run_case(args.locate, args.work, subcommand, fault, status, line)
         for error in errors:
-            print("FAILED %s: %s" % (fault, error))
+            print("FAILED %s %s: %s" % (subcommand, fault, error))
         failed = failed or bool(errors)
     for error in interrupted(args.locate, args.work):
         print("FAILED interrupted: %s" % error)
