@@ -18,6 +18,7 @@
 //            (the line the program began with), then N lines "slice NAME:S:E MD5"
 //   batches: "route ROUTE", "slice KIND:S:E MD5", then "batch KIND:S:E:B MD5" for every batch
 //   inputs:  "route ROUTE", then "0xINPUT 0xRESULT" for every input of the batch
+// (a program kind's: "said HANDSHAKE" in place of the route, NAME in place of KIND)
 // Every record is checked against the kind's walk when read: the slices and
 // batches in walk order and none missing, the inputs those of the batch. The
 // end line's checksum refuses a file that was edited by hand or cut short.
@@ -83,6 +84,17 @@ inline bool SameKind(const KindDigests& a, const KindDigests& b) {
 // The range the kind walks, as the catalogue (or its handshake) has it.
 inline CheckRange RangeOf(const KindDigests& kind) { return kind.program ? kind.program->said.range : Range(kind.kind); }
 
+// The slice (batch) of a body, named as its kind's walk names it.
+inline std::string SliceText(const std::optional<ProgramRecord>& program, const SliceName& slice) {
+  return program ? ProgramSliceText(program->name, slice.sign, slice.exponent) : NameText(slice);
+}
+inline std::string BatchText(const std::optional<ProgramRecord>& program, const BatchName& batch) {
+  return SliceText(program, batch.slice) + ":" + std::to_string(batch.batch);
+}
+inline CheckRange RangeOf(const std::optional<ProgramRecord>& program, TDeterministicCheckKind kind) {
+  return program ? program->said.range : Range(kind);
+}
+
 // Level slices: what fingerprint writes of a profile's kinds.
 struct ProfileFingerprint {
   std::vector<KindDigests> kinds;
@@ -95,6 +107,7 @@ struct SliceBatchDigests {
   Md5Digest sliceDigest{};
   size_t sliceLine = 0;  // of the slice record, when read
   std::vector<Md5Digest> batches;
+  std::optional<ProgramRecord> program;  // the slice is of this program kind (slice.kind unused)
 };
 
 // Level inputs: what dump writes of one batch.
@@ -103,6 +116,7 @@ struct BatchDump {
   BatchName batch{};
   std::vector<uint32_t> inputs;
   std::vector<uint32_t> results;
+  std::optional<ProgramRecord> program;  // the batch is of this program kind (batch.slice.kind unused)
 };
 
 // In FingerprintLevel's order.

@@ -131,16 +131,29 @@ class Reader {
   FingerprintBody ReadLevel() {
     const std::string_view level = Field("level: ");
     if (level == "slices") return ProfileFingerprint{};
+    // A program kind's slice or batch is known by the "said" line after
+    // the level; without one, the name is taken for a built-in kind's.
+    const bool said = text_.substr(at_).starts_with("said ");
     if (level.starts_with("batches of ")) {
       SliceBatchDigests body;
-      body.slice = SliceAt(level.substr(11));
+      if (const auto program = said ? ParseProgramSliceName(level.substr(11)) : std::nullopt) {
+        body.program = ProgramRecord{program->name, {}};
+        body.slice = program->batch.slice;
+      } else {
+        body.slice = SliceAt(level.substr(11));
+      }
       return body;
     }
     if (level.starts_with("inputs of ")) {
+      BatchDump body;
+      if (const auto program = said ? ParseProgramBatchName(level.substr(10)) : std::nullopt) {
+        body.program = ProgramRecord{program->name, {}};
+        body.batch = program->batch;
+        return body;
+      }
       const auto name = ParseBatchName(level.substr(10));
       if (!name) Refuse(line_, "expected a batch KIND:S:E:B, found " + Excerpt(level.substr(10)));
       if (const std::string problem = BatchProblem(*name); !problem.empty()) Refuse(line_, problem);
-      BatchDump body;
       body.batch = *name;
       return body;
     }
@@ -204,6 +217,32 @@ class Reader {
       Refuse(kind.line, "the root of " + label + " is not the MD5 of its slices: the file was edited");
   }
 
+  // "said HANDSHAKE", read back by the parser the program's own line went
+  // through, so a record says nothing a program could not have said.
+  programs::Handshake SaidRecord() {
+    const std::string_view said = Record("\"said HANDSHAKE\"");
+    if (!said.starts_with("said ")) Refuse(line_, "expected \"said HANDSHAKE\", found " + Excerpt(said));
+    std::string why;
+    const auto handshake = programs::ParseHandshake(said.substr(5), why);
+    if (!handshake) Refuse(line_, "the program kind's " + why);
+    if (handshake->result == programs::ResultKind::kF64 || handshake->result == programs::ResultKind::kI64)
+      Refuse(line_, "a program kind of 8-byte results, which this velmora-locate does not walk");
+    return *handshake;
+  }
+
+  // A slice or batch level's first record: the route, or what the program
+  // kind said, its slice then checked against the range it said.
+  void WalkerRecord(std::string& route, std::optional<ProgramRecord>& program, const BatchName& at, bool batch) {
+    if (!program) {
+      route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
+      return;
+    }
+    program->said = SaidRecord();
+    const std::string problem = batch ? BatchProblemIn(program->said.range, program->name, at)
+                                      : SliceProblemIn(program->said.range, program->name, at.slice);
+    if (!problem.empty()) Refuse(line_ - 1, problem);
+  }
+
   // "program NAME N slices root MD5", "said HANDSHAKE" and the slices. The
   // handshake is read back by the parser the program's own line went
   // through, so a record says nothing a program could not have said.
@@ -221,14 +260,7 @@ class Reader {
     const auto root = ParseDigest(words[5]);
     if (!root) Refuse(line_, "the root is not 32 uppercase hexadecimal digits: " + Excerpt(words[5]));
     kind.root = *root;
-    const std::string_view said = Record("\"said HANDSHAKE\"");
-    if (!said.starts_with("said ")) Refuse(line_, "expected \"said HANDSHAKE\", found " + Excerpt(said));
-    std::string why;
-    const auto handshake = programs::ParseHandshake(said.substr(5), why);
-    if (!handshake) Refuse(line_, "the program kind's " + why);
-    if (handshake->result == programs::ResultKind::kF64 || handshake->result == programs::ResultKind::kI64)
-      Refuse(line_, "a program kind of 8-byte results, which this velmora-locate does not walk");
-    kind.program->said = *handshake;
+    kind.program->said = SaidRecord();
     SliceRecords(kind, words[2]);
     return kind;
   }
@@ -256,17 +288,18 @@ class Reader {
   }
 
   void ReadRecords(SliceBatchDigests& file) {
-    file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
-    file.sliceDigest = DigestRecord("slice", NameText(file.slice));
+    WalkerRecord(file.route, file.program, {file.slice, 0}, false);
+    file.sliceDigest = DigestRecord("slice", SliceText(file.program, file.slice));
     file.sliceLine = line_;
-    const uint32_t batches = SliceBatches(WalkedRange(Range(file.slice.kind)), file.slice.exponent);
-    for (uint32_t b = 0; b < batches; ++b) file.batches.push_back(DigestRecord("batch", NameText(BatchName{file.slice, b})));
+    const uint32_t batches = SliceBatches(WalkedRange(RangeOf(file.program, file.slice.kind)), file.slice.exponent);
+    for (uint32_t b = 0; b < batches; ++b)
+      file.batches.push_back(DigestRecord("batch", BatchText(file.program, BatchName{file.slice, b})));
   }
 
   void ReadRecords(BatchDump& file) {
-    file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
+    WalkerRecord(file.route, file.program, file.batch, true);
     const SliceName& slice = file.batch.slice;
-    const uint32_t h = BatchLength(WalkedRange(Range(slice.kind)), slice.exponent, file.batch.batch);
+    const uint32_t h = BatchLength(WalkedRange(RangeOf(file.program, slice.kind)), slice.exponent, file.batch.batch);
     const uint32_t bits = SliceBits(slice.exponent, slice.sign);
     for (uint32_t l = 0; l < h; ++l) {
       const uint32_t input = InputBits(bits, file.batch.batch * BatchSize + l);

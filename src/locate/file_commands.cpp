@@ -78,30 +78,42 @@ FileCommandEnd WalkKinds(const FingerprintCommand& command, const FileCommandRun
   return Deliver(Rendered(*file, command.json), target);
 }
 
-}  // namespace
-
-FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileCommandRun& run) {
-  OutputTarget target(command.output.value_or("-"), run.out);
-  if (command.slice) return Deliver(Rendered(SliceFingerprintFile(command), command.json), target);
+// `make` with the program kinds of --kind started (none without). Dropped
+// on every path, they end before the target does; a fault leaves the target
+// uncommitted, so no part of the file is written.
+template <typename Make>
+FileCommandEnd WithPrograms(const std::vector<ProgramKindArg>& kinds, uint32_t timeoutMs, const FileCommandRun& run,
+                            OutputTarget& target, Make make) {
   try {
-    // Dropped on every path, the programs end before the target does; a
-    // fault leaves the target uncommitted, so no part of the file is written.
     std::mutex errorLines;
     std::optional<ProgramKinds> programs;
-    if (!command.programs.empty())
-      programs.emplace(command.programs, command.timeoutMs, [&](const std::string& line) {
+    if (!kinds.empty())
+      programs.emplace(kinds, timeoutMs, [&](const std::string& line) {
         std::lock_guard<std::mutex> lock(errorLines);
         run.err << ShownText(line) << "\n" << std::flush;
       });
-    return WalkKinds(command, run, target, programs ? &*programs : nullptr);
+    return make(programs ? &*programs : nullptr);
   } catch (const programs::ProgramFault& fault) {
     return {fault.Status(), fault.what() + NotWritten(target)};
   }
 }
 
+}  // namespace
+
+FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileCommandRun& run) {
+  OutputTarget target(command.output.value_or("-"), run.out);
+  return WithPrograms(command.programs, command.timeoutMs, run, target, [&](ProgramKinds* programs) {
+    if (command.slice || command.programSlice)
+      return Deliver(Rendered(SliceFingerprintFile(command, programs), command.json), target);
+    return WalkKinds(command, run, target, programs);
+  });
+}
+
 FileCommandEnd RunFileCommand(const DumpCommand& command, const FileCommandRun& run) {
   OutputTarget target(command.output.value_or("-"), run.out);
-  return Deliver(FingerprintFileText(DumpFile(command)), target);
+  return WithPrograms(command.programs, command.timeoutMs, run, target, [&](ProgramKinds* programs) {
+    return Deliver(FingerprintFileText(DumpFile(command, programs)), target);
+  });
 }
 
 FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun& run) {

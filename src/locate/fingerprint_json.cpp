@@ -50,12 +50,15 @@ void LevelObjects(JsonWriter& json, const ProfileFingerprint& file) {
 
 void LevelObjects(JsonWriter& json, const SliceBatchDigests& file) {
   json.Field("level", "batches");
-  json.Field("route", file.route);
+  if (file.program)
+    json.Field("said", programs::HandshakeLine(file.program->said));
+  else
+    json.Field("route", file.route);
   json.Key("slice");
-  Named(json, "slice", NameText(file.slice), file.sliceDigest);
+  Named(json, "slice", SliceText(file.program, file.slice), file.sliceDigest);
   json.Key("batches").BeginArray();
   for (size_t b = 0; b < file.batches.size(); ++b)
-    Named(json, "batch", NameText(BatchName{file.slice, static_cast<uint32_t>(b)}), file.batches[b]);
+    Named(json, "batch", BatchText(file.program, BatchName{file.slice, static_cast<uint32_t>(b)}), file.batches[b]);
   json.EndArray();
 }
 

@@ -31,14 +31,32 @@ std::string RouteName(TDeterministicCheckKind kind, Profile profile) {
   return std::string(RouteFor(kind, profile)->name);
 }
 
+// The one program kind of a --slice or --batch, its place checked against
+// the range it said (a bad argument, found only now).
+programs::ProgramKind& PlacedProgram(ProgramKinds& programs, const BatchName& at, bool batch) {
+  programs::ProgramKind& program = *programs.Sources().front();
+  const CheckRange range = program.Said().range;
+  const std::string problem = batch ? BatchProblemIn(range, program.Name(), at) : SliceProblemIn(range, program.Name(), at.slice);
+  if (!problem.empty()) throw programs::ProgramFault(programs::kFaultBeforeWalk, "kind " + program.Name() + ": " + problem);
+  return program;
+}
+
 }  // namespace
 
-FingerprintFile SliceFingerprintFile(const FingerprintCommand& command) {
+FingerprintFile SliceFingerprintFile(const FingerprintCommand& command, ProgramKinds* programs) {
   FingerprintFile file;
   file.header = HeaderFor(command.profile, command.commandLine);
+  if (command.programSlice) {
+    const SliceName& slice = command.programSlice->batch.slice;
+    programs::ProgramKind& program = PlacedProgram(*programs, {slice, 0}, false);
+    const SliceFingerprint digests = FingerprintSlice({program.Said().range, nullptr, &program}, slice.exponent, slice.sign);
+    programs->Close();
+    file.body = SliceBatchDigests{{}, slice, digests.slice, 0, digests.batches, ProgramRecord{program.Name(), program.Said()}};
+    return file;
+  }
   const SliceName& slice = *command.slice;
   const SliceFingerprint digests = FingerprintSlice(JobFor(slice.kind, command.profile), slice.exponent, slice.sign);
-  file.body = SliceBatchDigests{RouteName(slice.kind, command.profile), slice, digests.slice, 0, digests.batches};
+  file.body = SliceBatchDigests{RouteName(slice.kind, command.profile), slice, digests.slice, 0, digests.batches, {}};
   return file;
 }
 
@@ -71,13 +89,24 @@ std::optional<FingerprintFile> KindsFingerprintFile(const FingerprintCommand& co
   return file;
 }
 
-FingerprintFile DumpFile(const DumpCommand& command) {
+FingerprintFile DumpFile(const DumpCommand& command, ProgramKinds* programs) {
+  if (command.programBatch) {
+    const BatchName& batch = command.programBatch->batch;
+    programs::ProgramKind& program = PlacedProgram(*programs, batch, true);
+    const BatchValues values =
+        DumpBatch({program.Said().range, nullptr, &program}, batch.slice.exponent, batch.slice.sign, batch.batch);
+    programs->Close();
+    FingerprintFile file;
+    file.header = HeaderFor(command.profile, command.commandLine);
+    file.body = BatchDump{{}, batch, values.inputs, values.results, ProgramRecord{program.Name(), program.Said()}};
+    return file;
+  }
   const SliceName& slice = command.batch.slice;
   const BatchValues values =
       DumpBatch(JobFor(slice.kind, command.profile), slice.exponent, slice.sign, command.batch.batch);
   FingerprintFile file;
   file.header = HeaderFor(command.profile, command.commandLine);
-  file.body = BatchDump{RouteName(slice.kind, command.profile), command.batch, values.inputs, values.results};
+  file.body = BatchDump{RouteName(slice.kind, command.profile), command.batch, values.inputs, values.results, {}};
   return file;
 }
 

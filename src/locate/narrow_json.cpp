@@ -47,7 +47,10 @@ void RunsJson(JsonWriter& json, const std::vector<NumberRun>& runs) {
 
 void WalkJson(JsonWriter& json, const char* key, const WalkPair& walk) {
   json.Field(key, walk.name).Field("kind_a", KindName(walk.kindA)).Field("kind_b", KindName(walk.kindB));
-  json.Field("route_a", walk.routeA).Field("route_b", walk.routeB);
+  if (walk.program)
+    json.Field("said", walk.routeA);
+  else
+    json.Field("route_a", walk.routeA).Field("route_b", walk.routeB);
 }
 
 void LevelJson(JsonWriter& json, const NarrowModel& model, const SlicesNarrow& level) {

@@ -71,8 +71,9 @@ struct WalkPair {
   std::string name;  // "dck_sqrt:0:5", "dck_sqrt:0:5:3"
   TDeterministicCheckKind kindA{};
   TDeterministicCheckKind kindB{};
-  std::string routeA;
+  std::string routeA;  // of a program kind: what it said, the same on both sides
   std::string routeB;
+  bool program = false;
 };
 
 struct BatchesNarrow {

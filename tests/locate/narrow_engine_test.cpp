@@ -96,7 +96,7 @@ TEST(NarrowEngine, AKindInOneFileOnlyIsNoAgreement) {
 }
 
 SliceBatchDigests Batches(SliceName slice, std::vector<uint32_t> differing) {
-  SliceBatchDigests body{"sse-sqrt", slice, {}, 9, std::vector<Md5Digest>(4)};
+  SliceBatchDigests body{"sse-sqrt", slice, {}, 9, std::vector<Md5Digest>(4), {}};
   for (uint32_t b : differing) body.batches[b][0] = 1;
   body.sliceDigest[0] = differing.empty() ? 0 : 1;
   return body;
@@ -120,7 +120,7 @@ TEST(NarrowEngine, BatchesRunAndTheNextStepDumpsTheFirst) {
 }
 
 BatchDump Dump(BatchName batch, std::vector<uint32_t> results) {
-  return {"sse-sqrt", batch, {0x10, 0x11, 0x12, 0x13}, std::move(results)};
+  return {"sse-sqrt", batch, {0x10, 0x11, 0x12, 0x13}, std::move(results), {}};
 }
 
 TEST(NarrowEngine, ALimitListsTheFirstDifferingInputsAndCountsThemAll) {
