@@ -14,7 +14,11 @@
   digest the one the built-in route gives for dck_sqrt's slice (fingerprint
   --slice), and narrow and report of files whose program would make a file
   if it were run leave no such file; the same NAME with another range in the
-  other file is a kind not compared (status 4).
+  other file is a kind not compared (status 4);
+- narrowed down a level at a time as narrow's next steps say, two programs
+  of one handshake whose formula contracts into a fused multiply-add from 3
+  on: the slices, the batches and the inputs that differ are those a plain
+  loop here finds, rounding as C does.
 """
 import argparse
 import hashlib
@@ -150,6 +154,66 @@ def fingerprints(locate, source, work):
         fail("narrow or report ran the program a file names")
 
 
+# One handshake, two builds: the second contracts from 3 on, as a compiler
+# allowed to may.
+AFFINE = r'''
+#include <math.h>
+#include "velmora/kernel.h"
+static float f(float x) { return FUSED && x >= 3.0f ? fmaf(x, 1.1f, 0.3f) : x * 1.1f + 0.3f; }
+VELMORA_KIND_F32(f, "0x3F800000..0x407FFFFF", "1", "x*1.1+0.3");
+'''
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def affine_differs(bits):
+    """Whether x*1.1+0.3 rounded twice and once differ at x. Both are exact
+    in a double for x in [1, 4) (a product of 48 bits and an addend within
+    its reach), so one rounding to float32 of each is C's."""
+    x = struct.unpack("<f", struct.pack("<I", bits))[0]
+    c, d = f32(1.1), f32(0.3)
+    return x >= 3 and f32(f32(x * c) + d) != f32(x * c + d)
+
+
+def narrowed(locate, source, work):
+    path = os.path.join(work, "affine.c")
+    with open(path, "w") as f:
+        f.write(AFFINE)
+    sides = []
+    for fused in (0, 1):
+        out = os.path.join(work, "affine%d" % fused)
+        run = subprocess.run(["cc", "-std=c99", "-O2", "-ffp-contract=off", "-DFUSED=%d" % fused, "-I",
+                              os.path.join(source, "include"), path, "-o", out, "-lm"], capture_output=True, text=True)
+        if run.returncode != 0:
+            fail(run.stderr)
+        sides.append("f=" + out)
+
+    def both(name, *args):
+        files = []
+        for label, kind in zip("AB", sides):
+            files.append(os.path.join(work, "%s-%s.txt" % (label, name)))
+            locate_run(locate, args[0], "--kind", kind, *args[1:], "-o", files[-1])
+        return locate_run(locate, "narrow", *files, status=1)
+
+    # 0x40400000 is 3: the second half of exponent 128's 4096 batches.
+    text = both("all", "fingerprint", "-j", "2")
+    if "slice f:0:128 differs" not in text.splitlines() or "f=COMMAND --slice f:0:128 -o" not in text:
+        fail("narrow of the fingerprints:\n" + text)
+    text = both("slice", "fingerprint", "--slice", "f:0:128")
+    # Every 64th input of a batch is enough to find the first that differs
+    # (a third of [3, 4) does); a batch missed here fails the test, never
+    # passes it.
+    wanted = [b for b in range(4096) if any(affine_differs(0x40000000 + b * 2048 + i) for i in range(0, 2048, 64))]
+    if "f=COMMAND --batch f:0:128:%d -o" % wanted[0] not in text:
+        fail("narrow of the slices does not send A and B to batch %d:\n%s" % (wanted[0], text))
+    text = both("batch", "dump", "--batch", "f:0:128:%d" % wanted[0])
+    count = sum(affine_differs(0x40000000 + wanted[0] * 2048 + i) for i in range(2048))
+    if "%d of 2048 inputs differ" % count not in text:
+        fail("narrow of the dumps, %d inputs differing by a plain loop:\n%s" % (count, text))
+
+
 def expected_protocol_checksum():
     digest = hashlib.md5()
     for bits in range(0x3F800000, 0x3FC00000, 2048):
@@ -186,6 +250,7 @@ def main():
     if len(ones) != 2 or ones != twos or one.index("checking a ") > one.index("checking b "):
         fail("two kinds: -j 1 %s, -j 2 %s" % (ones, twos))
     fingerprints(args.locate, args.source, args.work)
+    narrowed(args.locate, args.source, args.work)
     print("ok")
 
 
