@@ -15,9 +15,9 @@
   --slice), and narrow and report of files whose program would make a file
   if it were run leave no such file; the same NAME with another range in the
   other file is a kind not compared (status 4);
-- narrowed down a level at a time as narrow's next steps say, two programs
-  of one handshake whose formula contracts into a fused multiply-add from 3
-  on: the slices, the batches and the inputs that differ are those a plain
+- narrowed down a level at a time as narrow's next steps say, the two builds
+  of examples/affine_kernel.c, one contracting into a fused multiply-add
+  from 3 on: the slices, the batches and the inputs that differ are those a plain
   loop here finds, rounding as C does.
 """
 import argparse
@@ -154,16 +154,6 @@ def fingerprints(locate, source, work):
         fail("narrow or report ran the program a file names")
 
 
-# One handshake, two builds: the second contracts from 3 on, as a compiler
-# allowed to may.
-AFFINE = r'''
-#include <math.h>
-#include "velmora/kernel.h"
-static float f(float x) { return FUSED && x >= 3.0f ? fmaf(x, 1.1f, 0.3f) : x * 1.1f + 0.3f; }
-VELMORA_KIND_F32(f, "0x3F800000..0x407FFFFF", "1", "x*1.1+0.3");
-'''
-
-
 def f32(x):
     return struct.unpack("<f", struct.pack("<f", x))[0]
 
@@ -178,9 +168,7 @@ def affine_differs(bits):
 
 
 def narrowed(locate, source, work):
-    path = os.path.join(work, "affine.c")
-    with open(path, "w") as f:
-        f.write(AFFINE)
+    path = os.path.join(source, "examples", "affine_kernel.c")
     sides = []
     for fused in (0, 1):
         out = os.path.join(work, "affine%d" % fused)
