@@ -46,7 +46,11 @@ void RunsJson(JsonWriter& json, const std::vector<NumberRun>& runs) {
 }
 
 void WalkJson(JsonWriter& json, const char* key, const WalkPair& walk) {
-  json.Field(key, walk.name).Field("kind_a", KindName(walk.kindA)).Field("kind_b", KindName(walk.kindB));
+  // A program kind's NAME heads its slice's and batch's names.
+  const std::string program = walk.name.substr(0, walk.name.find(':'));
+  json.Field(key, walk.name);
+  json.Field("kind_a", walk.program ? program : std::string(KindName(walk.kindA)));
+  json.Field("kind_b", walk.program ? program : std::string(KindName(walk.kindB)));
   if (walk.program)
     json.Field("said", walk.routeA);
   else
@@ -64,7 +68,7 @@ void LevelJson(JsonWriter& json, const NarrowModel& model, const SlicesNarrow& l
     json.Key("only_in").Null();
     // A program kind: what each side's program said, in place of routes.
     if (k.Program()) {
-      json.Field("said_a", k.saidA).Field("said_b", k.saidB).Field("compared", !k.Unlike());
+      json.Field("said_a", k.saidA).Field("said_b", k.saidB).Field("alike", !k.Unlike());
     } else {
       json.Field("route_a", k.routeA).Field("route_b", k.routeB);
     }

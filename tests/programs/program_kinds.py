@@ -141,7 +141,11 @@ def fingerprints(locate, source, work):
     text = locate_run(locate, "narrow", one, four)
     if "c-sqrt: all 3 slices agree (program: %s)" % said not in text.splitlines() or "0 of 1 kinds differ" not in text:
         fail("narrow of -j 1 and -j 4:\n" + text)
-    locate_run(locate, "report", one, four, "-o", os.path.join(work, "report.html"))
+    page = os.path.join(work, "report.html")
+    locate_run(locate, "report", one, four, "-o", page)
+    with open(page) as f:
+        if "c-sqrt: all 3 slices agree, the program said %s" % said not in f.read():
+            fail("the report does not say the program kind agrees: " + page)
     other = os.path.join(work, "other.txt")
     locate_run(locate, "fingerprint", "--kind", "c-sqrt=" + build_small(source, work, "sqrt_one", "0x3F800000..0x3FFFFFFF"),
                "-o", other)
