@@ -94,11 +94,16 @@ def run_case(locate, work, subcommand, fault, status, line):
     return errors + left_behind(pids)
 
 
-def interrupted(locate, work):
+def interrupted(locate, work, subcommand):
     """Ctrl-C while the program works on a batch: the walk stops after it,
-    status 130, and the program and its group are ended too."""
+    status 130, the program and its group are ended too, and a fingerprint
+    writes no file."""
     pids, command = recorded(work, "'%s' '%s' slow" % (sys.executable, os.path.join(HERE, "faulty_kind.py")))
-    run = subprocess.Popen(locate + ["sums", "--kind", "k=" + command, "-j", "1"],
+    out = os.path.join(work, "interrupted.txt")
+    if os.path.exists(out):
+        os.remove(out)
+    extra = ["-o", out] if subcommand == "fingerprint" else []
+    run = subprocess.Popen(locate + [subcommand, "--kind", "k=" + command, "-j", "1", *extra],
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     time.sleep(1)
     run.send_signal(signal.SIGINT)
@@ -106,8 +111,12 @@ def interrupted(locate, work):
     errors = []
     if run.returncode != 130:
         errors.append("status %d, not 130" % run.returncode)
-    if err.splitlines() != ["velmora-locate: interrupted; stopped after 0 of 1 checks"]:
+    stopped = {"sums": "after 0 of 1 checks", "fingerprint": "before the end; %s was not written" % out}
+    if err.splitlines() != ["velmora-locate: interrupted; stopped " + stopped[subcommand]]:
         errors.append("standard error %r" % err)
+    left = [f for f in os.listdir(work) if "interrupted.txt" in f]
+    if left:
+        errors.append("a file was left: %s" % left)
     return errors + left_behind(pids)
 
 
@@ -128,9 +137,10 @@ def main():
         for error in errors:
             print("FAILED %s %s: %s" % (subcommand, fault, error))
         failed = failed or bool(errors)
-    for error in interrupted(args.locate, args.work):
-        print("FAILED interrupted: %s" % error)
-        failed = True
+    for subcommand in ("sums", "fingerprint"):
+        for error in interrupted(args.locate, args.work, subcommand):
+            print("FAILED %s interrupted: %s" % (subcommand, error))
+            failed = True
     sys.exit(1 if failed else 0)
 
 
