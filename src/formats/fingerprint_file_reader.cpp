@@ -222,6 +222,10 @@ class Reader {
   programs::Handshake SaidRecord() {
     const std::string_view said = Record("\"said HANDSHAKE\"");
     if (!said.starts_with("said ")) Refuse(line_, "expected \"said HANDSHAKE\", found " + Excerpt(said));
+    // A program's line is at most this long, its line end included.
+    if (said.size() - 5 >= programs::kMaxHandshakeBytes)
+      Refuse(line_, "the program kind's handshake is longer than " + std::to_string(programs::kMaxHandshakeBytes - 1) +
+                        " bytes");
     std::string why;
     const auto handshake = programs::ParseHandshake(said.substr(5), why);
     if (!handshake) Refuse(line_, "the program kind's " + why);

@@ -381,6 +381,9 @@ TEST_F(Files, AMalformedProgramRecordIsRefusedAtItsLine) {
        "10: the program kind's protocol version 2 is unknown; this program speaks 1"},
       {"a control byte in the description", [&] { return edited(9, "said velmora-kind 1 f32 all 1 a\x1b[2Jb"); },
        "10: the program kind's bad handshake: not one line of printable ASCII"},
+      {"a handshake longer than a program may say",
+       [&] { return edited(9, "said velmora-kind 1 f32 all 1 " + std::string(490, 'd')); },
+       "10: the program kind's handshake is longer than 511 bytes"},
       {"results of 8 bytes", [&] { return edited(9, "said velmora-kind 1 f64 all 1 wide"); },
        "10: a program kind of 8-byte results, which this velmora-locate does not walk"},
       // The range said is what the slices are counted against.
