@@ -22,14 +22,14 @@ std::vector<CheckPlan> ProgramKinds::Plans() const {
   return plans;
 }
 
+void ProgramKinds::Close() {
+  for (auto& kind : kinds_) kind->Close();
+}
+
 std::vector<programs::ProgramKind*> ProgramKinds::Sources() const {
   std::vector<programs::ProgramKind*> sources;
   for (const auto& kind : kinds_) sources.push_back(kind.get());
   return sources;
-}
-
-void ProgramKinds::Close() {
-  for (auto& kind : kinds_) kind->Close();
 }
 
 }  // namespace velmora::locate

@@ -27,11 +27,11 @@ class ProgramKinds {
   // One check each, in the order given, the kind's NAME as its heading and
   // the range its handshake said.
   std::vector<CheckPlan> Plans() const;
-  // The kinds as sources of results, in the order given.
-  std::vector<programs::ProgramKind*> Sources() const;
   // After a whole walk: every copy told the end and its exit checked;
   // throws programs::ProgramFault.
   void Close();
+  // The kinds as sources of results, in the order given.
+  std::vector<programs::ProgramKind*> Sources() const;
 
  private:
   std::vector<std::unique_ptr<programs::ProgramKind>> kinds_;
