@@ -2,6 +2,8 @@
  * dck_sqrt's own.
  *   cc -O2 -I include examples/sqrt_kernel.c -lm -o sqrt_kernel
  *   velmora-locate sums --kind c-sqrt=./sqrt_kernel
+ * Built with -DSQRT_RANGE='"0x3F800000..0x3FFFFFFF"' it walks [1, 2) only,
+ * a few seconds' walk for the tests.
  */
 #include <math.h>
 
@@ -9,4 +11,8 @@
 
 static float root(float x) { return sqrtf(x); }
 
-VELMORA_KIND_F32(root, "dck_sqrt", "1", "sqrtf of the C library");
+#ifndef SQRT_RANGE
+#define SQRT_RANGE "dck_sqrt"
+#endif
+
+VELMORA_KIND_F32(root, SQRT_RANGE, "1", "sqrtf of the C library");

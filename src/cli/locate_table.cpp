@@ -9,8 +9,6 @@ constexpr std::string_view kProfileNote =
     "(default: this build's), or \"2.6.4 x86-64\" as the notice line writes it, or a preset\n"
     "name such as x64-264.\n";
 constexpr std::string_view kWorkersHelp = "workers (default: the processors this process may run on)";
-constexpr std::string_view kOutputDone = "Exit status: 0 done, 2 bad arguments, 3 the output could not be written,\n"
-                                         "130 interrupted.\n";
 
 // The walks whose report is the output, and what the program says of itself.
 std::vector<Subcommand> Walks() {
@@ -66,23 +64,31 @@ std::vector<Subcommand> FileCommands() {
   return {
       {"fingerprint",
        {"fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [--json] [-j N]",
-        "fingerprint [PROFILE] --slice KIND:S:E [-o FILE] [--json]"},
+        "fingerprint [PROFILE] --kind NAME=COMMAND... [--kinds K,K,...] [--timeout SECONDS] [-o FILE] [-j N]",
+        "fingerprint [PROFILE] --slice KIND:S:E [-o FILE] [--json]",
+        "fingerprint --kind NAME=COMMAND --slice NAME:S:E [--timeout SECONDS] [-o FILE] [--json]"},
        {{kText,
          "Digests the results of every slice (one sign and exponent) of each kind of the\n"
          "profile's run list, or of the kinds named; with --slice, every batch of one\n"
          "slice. Two such files from two machines go to narrow.\n"},
         {kOptionList},
         {kText, kProfileNote},
-        {kExitStatus, kOutputDone}},
+        {kExitStatus,
+         "Exit status: 0 done, 2 bad arguments or a program kind refused before the walk,\n"
+         "3 the output could not be written or a program kind failed during the walk,\n"
+         "130 interrupted.\n"}},
        19},
       {"dump",
-       {"dump [PROFILE] --batch KIND:S:E:B [-o FILE]"},
+       {"dump [PROFILE] --batch KIND:S:E:B [-o FILE]",
+        "dump --kind NAME=COMMAND --batch NAME:S:E:B [--timeout SECONDS] [-o FILE]"},
        {{kText,
          "Writes every input and result of one batch: batch B (from 0) of the slice of\n"
          "sign bit S and biased exponent E of KIND. Two such files go to narrow.\n"},
         {kOptionList},
         {kText, kProfileNote},
-        {kExitStatus, "Exit status: 0 done, 2 bad arguments, 3 the output could not be written.\n"}},
+        {kExitStatus,
+         "Exit status: 0 done, 2 bad arguments or a program kind refused before the walk,\n"
+         "3 the output could not be written or a program kind failed during the walk.\n"}},
        0,
        78},
       {"narrow",
@@ -96,8 +102,9 @@ std::vector<Subcommand> FileCommands() {
         {kOptionList},
         {kExitStatus,
          "Exit status: 0 the files agree, 1 they differ, 2 a file is refused or bad\n"
-         "arguments, 3 the output could not be written, 4 a kind is in one file only\n"
-         "(what both files have agrees, but that is no agreement).\n"}}},
+         "arguments, 3 the output could not be written, 4 a kind is in one file only, or\n"
+         "a program kind's two programs said two functions (what was compared agrees,\n"
+         "but that is no agreement). A file's program kind is never run.\n"}}},
       {"report",
        {"report FILE FILE [FILE...] -o FILE"},
        {{kText,
@@ -201,15 +208,18 @@ std::vector<Option> WalkOptions() {
        "P Q", true},
       {"--json", "", "", "", "sums", "one JSON document: each kind's route, checksum and seconds",
        "Writes one JSON document instead of the text of a run: each kind's route, checksum and seconds."},
-      {"--kind", "", "NAME=COMMAND", "NAME=COMMAND", "sums",
-       "walk a program kind instead of the run list: COMMAND through the shell, one copy per worker "
-       "(docs/protocol.md); may be given again",
+      {"--kind", "", "NAME=COMMAND", "NAME=COMMAND", "sums fingerprint dump",
+       "walk a kind that is a program (sums: instead of the run list): COMMAND through the shell, one copy per "
+       "worker (docs/protocol.md); may be given again",
        "Walks a kind that is a program instead of the profile's run list: COMMAND is run through the shell "
        "(sh -c; cmd /c on Windows), one copy per worker, and answers batches of inputs on its standard streams as docs/protocol.md "
        "describes; NAME is how the kind appears in the output, and its lines on standard error are passed "
-       "through after NAME. Given again, each kind is checked in the order given. It takes no --json.",
+       "through after NAME. Given again, each kind is checked in the order given. sums takes no --json with it; "
+       "fingerprint walks the kinds of --kinds first, if given, and records each program kind by NAME and what "
+       "its handshake said, never by COMMAND; with --slice NAME:S:E (fingerprint) or --batch NAME:S:E:B (dump) "
+       "it is the one --kind.",
        {}, false, true},
-      {"--timeout", "", "SECONDS", "a number of seconds", "sums",
+      {"--timeout", "", "SECONDS", "a number of seconds", "sums fingerprint dump",
        "how long a program kind may take to say its handshake, or to answer a batch (default 30)",
        "How long, 1 to 86400 seconds, a program kind given with --kind may take to write its handshake, and "
        "then to answer each batch (default 30); a program that takes longer is ended and the run ends with "

@@ -13,11 +13,32 @@ namespace velmora {
 namespace {
 
 std::string LevelText(const ProfileFingerprint&) { return "slices"; }
-std::string LevelText(const SliceBatchDigests& file) { return "batches of " + NameText(file.slice); }
-std::string LevelText(const BatchDump& file) { return "inputs of " + NameText(file.batch); }
+std::string LevelText(const SliceBatchDigests& file) { return "batches of " + SliceText(file.program, file.slice); }
+std::string LevelText(const BatchDump& file) { return "inputs of " + BatchText(file.program, file.batch); }
+
+// What stands first in a slice's or a batch's records: the route, or what a
+// program kind said.
+std::string WalkerLine(const std::string& route, const std::optional<ProgramRecord>& program) {
+  return program ? "said " + programs::HandshakeLine(program->said) + "\n" : "route " + route + "\n";
+}
+
+void AppendProgram(std::string& text, const KindDigests& kind) {
+  const ProgramRecord& program = *kind.program;
+  text += "program " + program.name + " " + std::to_string(kind.slices.size()) + " slices root " +
+          DigestText(kind.root) + "\n";
+  text += "said " + programs::HandshakeLine(program.said) + "\n";
+  size_t i = 0;
+  ForEachSlice(WalkedRange(program.said.range), [&](uint32_t e, uint32_t s) {
+    if (i < kind.slices.size()) text += "slice " + ProgramSliceText(program.name, s, e) + " " + DigestText(kind.slices[i++]) + "\n";
+  });
+}
 
 void AppendRecords(std::string& text, const ProfileFingerprint& file) {
   for (const KindDigests& kind : file.kinds) {
+    if (kind.program) {
+      AppendProgram(text, kind);
+      continue;
+    }
     text += "kind " + std::string(KindName(kind.kind)) + " " + kind.route + " " + std::to_string(kind.slices.size()) +
             " slices root " + DigestText(kind.root) + "\n";
     const CheckRange walked = WalkedRange(Range(kind.kind));
@@ -29,14 +50,15 @@ void AppendRecords(std::string& text, const ProfileFingerprint& file) {
 }
 
 void AppendRecords(std::string& text, const SliceBatchDigests& file) {
-  text += "route " + file.route + "\n";
-  text += "slice " + NameText(file.slice) + " " + DigestText(file.sliceDigest) + "\n";
+  text += WalkerLine(file.route, file.program);
+  text += "slice " + SliceText(file.program, file.slice) + " " + DigestText(file.sliceDigest) + "\n";
   for (size_t b = 0; b < file.batches.size(); ++b)
-    text += "batch " + NameText(BatchName{file.slice, static_cast<uint32_t>(b)}) + " " + DigestText(file.batches[b]) + "\n";
+    text += "batch " + BatchText(file.program, BatchName{file.slice, static_cast<uint32_t>(b)}) + " " +
+            DigestText(file.batches[b]) + "\n";
 }
 
 void AppendRecords(std::string& text, const BatchDump& file) {
-  text += "route " + file.route + "\n";
+  text += WalkerLine(file.route, file.program);
   for (size_t i = 0; i < file.inputs.size(); ++i) text += "0x" + Hex8(file.inputs[i]) + " 0x" + Hex8(file.results[i]) + "\n";
 }
 

@@ -13,9 +13,12 @@
 //   end <MD5 of every byte above this line>
 //
 // Records, by level:
-//   slices:  "kind KIND ROUTE N slices root MD5", then N lines "slice KIND:S:E MD5"
+//   slices:  "kind KIND ROUTE N slices root MD5", then N lines "slice KIND:S:E MD5";
+//            a program kind: "program NAME N slices root MD5", "said HANDSHAKE"
+//            (the line the program began with), then N lines "slice NAME:S:E MD5"
 //   batches: "route ROUTE", "slice KIND:S:E MD5", then "batch KIND:S:E:B MD5" for every batch
 //   inputs:  "route ROUTE", then "0xINPUT 0xRESULT" for every input of the batch
+// (a program kind's: "said HANDSHAKE" in place of the route, NAME in place of KIND)
 // Every record is checked against the kind's walk when read: the slices and
 // batches in walk order and none missing, the inputs those of the batch. The
 // end line's checksum refuses a file that was edited by hand or cut short.
@@ -23,6 +26,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +37,7 @@
 #include "digest/md5.h"
 #include "formats/fingerprint_names.h"
 #include "profile/profile.h"
+#include "programs/handshake.h"
 
 namespace velmora {
 
@@ -51,13 +56,44 @@ struct FingerprintHeader {
   std::string command;
 };
 
+// A kind that was a program: its NAME and what its handshake said. Its
+// command is not kept: a file from elsewhere must never say what to run.
+struct ProgramRecord {
+  std::string name;
+  programs::Handshake said;
+};
+
 struct KindDigests {
-  TDeterministicCheckKind kind{};
+  TDeterministicCheckKind kind{};  // unused for a program kind
   std::string route;
   Md5Digest root{};
   std::vector<Md5Digest> slices;  // walk order, every slice of the kind
   size_t line = 0;                // of the kind record, when read
+  std::optional<ProgramRecord> program;
 };
+
+// How outputs name the kind, and whether two records are of one kind (a
+// program kind by its NAME: what it said is for the caller to compare).
+inline std::string KindLabel(const KindDigests& kind) {
+  return kind.program ? kind.program->name : std::string(KindName(kind.kind));
+}
+inline bool SameKind(const KindDigests& a, const KindDigests& b) {
+  if (a.program || b.program) return a.program && b.program && a.program->name == b.program->name;
+  return a.kind == b.kind;
+}
+// The range the kind walks, as the catalogue (or its handshake) has it.
+inline CheckRange RangeOf(const KindDigests& kind) { return kind.program ? kind.program->said.range : Range(kind.kind); }
+
+// The slice (batch) of a body, named as its kind's walk names it.
+inline std::string SliceText(const std::optional<ProgramRecord>& program, const SliceName& slice) {
+  return program ? ProgramSliceText(program->name, slice.sign, slice.exponent) : NameText(slice);
+}
+inline std::string BatchText(const std::optional<ProgramRecord>& program, const BatchName& batch) {
+  return SliceText(program, batch.slice) + ":" + std::to_string(batch.batch);
+}
+inline CheckRange RangeOf(const std::optional<ProgramRecord>& program, TDeterministicCheckKind kind) {
+  return program ? program->said.range : Range(kind);
+}
 
 // Level slices: what fingerprint writes of a profile's kinds.
 struct ProfileFingerprint {
@@ -71,6 +107,7 @@ struct SliceBatchDigests {
   Md5Digest sliceDigest{};
   size_t sliceLine = 0;  // of the slice record, when read
   std::vector<Md5Digest> batches;
+  std::optional<ProgramRecord> program;  // the slice is of this program kind (slice.kind unused)
 };
 
 // Level inputs: what dump writes of one batch.
@@ -79,6 +116,7 @@ struct BatchDump {
   BatchName batch{};
   std::vector<uint32_t> inputs;
   std::vector<uint32_t> results;
+  std::optional<ProgramRecord> program;  // the batch is of this program kind (batch.slice.kind unused)
 };
 
 // In FingerprintLevel's order.

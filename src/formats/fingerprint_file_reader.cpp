@@ -131,16 +131,29 @@ class Reader {
   FingerprintBody ReadLevel() {
     const std::string_view level = Field("level: ");
     if (level == "slices") return ProfileFingerprint{};
+    // A program kind's slice or batch is known by the "said" line after
+    // the level; without one, the name is taken for a built-in kind's.
+    const bool said = text_.substr(at_).starts_with("said ");
     if (level.starts_with("batches of ")) {
       SliceBatchDigests body;
-      body.slice = SliceAt(level.substr(11));
+      if (const auto program = said ? ParseProgramSliceName(level.substr(11)) : std::nullopt) {
+        body.program = ProgramRecord{program->name, {}};
+        body.slice = program->batch.slice;
+      } else {
+        body.slice = SliceAt(level.substr(11));
+      }
       return body;
     }
     if (level.starts_with("inputs of ")) {
+      BatchDump body;
+      if (const auto program = said ? ParseProgramBatchName(level.substr(10)) : std::nullopt) {
+        body.program = ProgramRecord{program->name, {}};
+        body.batch = program->batch;
+        return body;
+      }
       const auto name = ParseBatchName(level.substr(10));
       if (!name) Refuse(line_, "expected a batch KIND:S:E:B, found " + Excerpt(level.substr(10)));
       if (const std::string problem = BatchProblem(*name); !problem.empty()) Refuse(line_, problem);
-      BatchDump body;
       body.batch = *name;
       return body;
     }
@@ -183,9 +196,83 @@ class Reader {
     if (file.kinds.empty()) Refuse(line_ + 1, "no kind record: expected \"kind KIND ROUTE N slices root MD5\"");
   }
 
+  size_t FirstLineOf(const KindDigests& kind, const std::vector<KindDigests>& before) const {
+    for (const KindDigests& other : before)
+      if (SameKind(other, kind)) return other.line;
+    return 0;
+  }
+
+  // The slice records of `kind` over its walk, and its root checked.
+  void SliceRecords(KindDigests& kind, std::string_view slicesWord) {
+    const CheckRange walked = WalkedRange(RangeOf(kind));
+    const size_t slices = WalkedSlices(walked);
+    const std::string label = KindLabel(kind);
+    if (slicesWord != std::to_string(slices))
+      Refuse(line_, label + " has " + std::to_string(slices) + " slices in its walk, not " + Excerpt(slicesWord));
+    ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
+      const std::string name = kind.program ? ProgramSliceText(label, s, e) : NameText(SliceName{kind.kind, s, e});
+      kind.slices.push_back(DigestRecord("slice", name));
+    });
+    if (locate::RootOf(kind.slices) != kind.root)
+      Refuse(kind.line, "the root of " + label + " is not the MD5 of its slices: the file was edited");
+  }
+
+  // "said HANDSHAKE", read back by the parser the program's own line went
+  // through, so a record says nothing a program could not have said.
+  programs::Handshake SaidRecord() {
+    const std::string_view said = Record("\"said HANDSHAKE\"");
+    if (!said.starts_with("said ")) Refuse(line_, "expected \"said HANDSHAKE\", found " + Excerpt(said));
+    // A program's line is at most this long, its line end included.
+    if (said.size() - 5 >= programs::kMaxHandshakeBytes)
+      Refuse(line_, "the program kind's handshake is longer than " + std::to_string(programs::kMaxHandshakeBytes - 1) +
+                        " bytes");
+    std::string why;
+    const auto handshake = programs::ParseHandshake(said.substr(5), why);
+    if (!handshake) Refuse(line_, "the program kind's " + why);
+    if (handshake->result == programs::ResultKind::kF64 || handshake->result == programs::ResultKind::kI64)
+      Refuse(line_, "a program kind of 8-byte results, which this velmora-locate does not walk");
+    return *handshake;
+  }
+
+  // A slice or batch level's first record: the route, or what the program
+  // kind said, its slice then checked against the range it said.
+  void WalkerRecord(std::string& route, std::optional<ProgramRecord>& program, const BatchName& at, bool batch) {
+    if (!program) {
+      route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
+      return;
+    }
+    program->said = SaidRecord();
+    const std::string problem = batch ? BatchProblemIn(program->said.range, program->name, at)
+                                      : SliceProblemIn(program->said.range, program->name, at.slice);
+    if (!problem.empty()) Refuse(line_ - 1, problem);
+  }
+
+  // "program NAME N slices root MD5", "said HANDSHAKE" and the slices. The
+  // handshake is read back by the parser the program's own line went
+  // through, so a record says nothing a program could not have said.
+  KindDigests ProgramKindRecord(std::string_view line, const std::vector<std::string_view>& words, const std::vector<KindDigests>& before) {
+    if (words.size() != 6 || words[3] != "slices" || words[4] != "root")
+      Refuse(line_, "expected \"program NAME N slices root MD5\", found " + Excerpt(line));
+    if (!programs::IsProgramKindName(words[1]) || KindOfName(words[1]))
+      Refuse(line_, "a program kind's NAME is 1 to 40 letters, digits, '_', '-' or '.', and no built-in kind's, not " +
+                        Excerpt(words[1]));
+    KindDigests kind;
+    kind.line = line_;
+    kind.program = ProgramRecord{std::string(words[1]), {}};
+    if (const size_t first = FirstLineOf(kind, before))
+      Refuse(line_, std::string(words[1]) + " a second time (first at line " + std::to_string(first) + ")");
+    const auto root = ParseDigest(words[5]);
+    if (!root) Refuse(line_, "the root is not 32 uppercase hexadecimal digits: " + Excerpt(words[5]));
+    kind.root = *root;
+    kind.program->said = SaidRecord();
+    SliceRecords(kind, words[2]);
+    return kind;
+  }
+
   // "kind KIND ROUTE N slices root MD5" and the kind's slice records after it.
   KindDigests KindRecord(std::string_view line, const std::vector<KindDigests>& before) {
     const auto words = Split(line, ' ');
+    if (!words.empty() && words[0] == "program") return ProgramKindRecord(line, words, before);
     const std::string expected = "\"kind KIND ROUTE N slices root MD5\"";
     if (words.size() != 7 || words[0] != "kind" || words[4] != "slices" || words[5] != "root")
       Refuse(line_, "expected " + expected + ", found " + Excerpt(line));
@@ -194,37 +281,29 @@ class Reader {
     const auto named = KindOfName(words[1]);
     if (!named) Refuse(line_, "unknown kind " + Excerpt(words[1]));
     kind.kind = *named;
-    for (const KindDigests& other : before)
-      if (other.kind == kind.kind) Refuse(line_, std::string(words[1]) + " a second time (first at line " + std::to_string(other.line) + ")");
+    if (const size_t first = FirstLineOf(kind, before))
+      Refuse(line_, std::string(words[1]) + " a second time (first at line " + std::to_string(first) + ")");
     kind.route = std::string(words[2]);
     const auto root = ParseDigest(words[6]);
     if (!root) Refuse(line_, "the root is not 32 uppercase hexadecimal digits: " + Excerpt(words[6]));
     kind.root = *root;
-
-    const CheckRange walked = WalkedRange(Range(kind.kind));
-    const size_t slices = WalkedSlices(walked);
-    if (words[3] != std::to_string(slices))
-      Refuse(line_, std::string(words[1]) + " has " + std::to_string(slices) + " slices in its walk, not " + Excerpt(words[3]));
-    ForEachSlice(walked, [&](uint32_t e, uint32_t s) {
-      kind.slices.push_back(DigestRecord("slice", NameText(SliceName{kind.kind, s, e})));
-    });
-    if (locate::RootOf(kind.slices) != kind.root)
-      Refuse(kind.line, "the root of " + std::string(words[1]) + " is not the MD5 of its slices: the file was edited");
+    SliceRecords(kind, words[3]);
     return kind;
   }
 
   void ReadRecords(SliceBatchDigests& file) {
-    file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
-    file.sliceDigest = DigestRecord("slice", NameText(file.slice));
+    WalkerRecord(file.route, file.program, {file.slice, 0}, false);
+    file.sliceDigest = DigestRecord("slice", SliceText(file.program, file.slice));
     file.sliceLine = line_;
-    const uint32_t batches = SliceBatches(WalkedRange(Range(file.slice.kind)), file.slice.exponent);
-    for (uint32_t b = 0; b < batches; ++b) file.batches.push_back(DigestRecord("batch", NameText(BatchName{file.slice, b})));
+    const uint32_t batches = SliceBatches(WalkedRange(RangeOf(file.program, file.slice.kind)), file.slice.exponent);
+    for (uint32_t b = 0; b < batches; ++b)
+      file.batches.push_back(DigestRecord("batch", BatchText(file.program, BatchName{file.slice, b})));
   }
 
   void ReadRecords(BatchDump& file) {
-    file.route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
+    WalkerRecord(file.route, file.program, file.batch, true);
     const SliceName& slice = file.batch.slice;
-    const uint32_t h = BatchLength(WalkedRange(Range(slice.kind)), slice.exponent, file.batch.batch);
+    const uint32_t h = BatchLength(WalkedRange(RangeOf(file.program, slice.kind)), slice.exponent, file.batch.batch);
     const uint32_t bits = SliceBits(slice.exponent, slice.sign);
     for (uint32_t l = 0; l < h; ++l) {
       const uint32_t input = InputBits(bits, file.batch.batch * BatchSize + l);

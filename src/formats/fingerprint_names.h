@@ -28,6 +28,19 @@ struct BatchName {
 std::string NameText(const SliceName& name);
 std::string NameText(const BatchName& name);
 
+// A slice of a program kind: "NAME:S:E".
+std::string ProgramSliceText(std::string_view name, uint32_t sign, uint32_t exponent);
+
+// "NAME:S:E" or "NAME:S:E:B" of a program kind: a NAME that is no built-in
+// kind's and whole numbers; `kind` of the slice is left as it is. Only the
+// form: where it lies in the walk is known once the range is.
+struct ProgramBatchName {
+  std::string name;
+  BatchName batch;
+};
+std::optional<ProgramBatchName> ParseProgramSliceName(std::string_view text);
+std::optional<ProgramBatchName> ParseProgramBatchName(std::string_view text);
+
 // Only the form: a known kind and whole numbers; nullopt otherwise.
 std::optional<SliceName> ParseSliceName(std::string_view text);
 std::optional<BatchName> ParseBatchName(std::string_view text);
@@ -36,5 +49,8 @@ std::optional<BatchName> ParseBatchName(std::string_view text);
 // wrong, naming what the kind walks.
 std::string SliceProblem(const SliceName& name);
 std::string BatchProblem(const BatchName& name);
+// The same within `range` (as the catalogue has ranges), the kind called `kind`.
+std::string SliceProblemIn(const CheckRange& range, const std::string& kind, const SliceName& name);
+std::string BatchProblemIn(const CheckRange& range, const std::string& kind, const BatchName& name);
 
 }  // namespace velmora

@@ -59,6 +59,18 @@ std::vector<TDeterministicCheckKind> KindsNamed(std::string_view list, Profile p
   }
 }
 
+// The slice (batch) of the one program kind given: its NAME, then the
+// numbers; its place in the range waits for the handshake.
+ProgramBatchName ProgramPlace(const std::string& given, const std::vector<ProgramKindArg>& programs,
+                              const std::string& option, const std::string& form,
+                              std::optional<ProgramBatchName> (*parse)(std::string_view)) {
+  if (programs.size() != 1) throw UsageError(option + " of a program kind takes one --kind, not " + std::to_string(programs.size()));
+  const auto place = parse(given);
+  if (!place || place->name != programs[0].name)
+    throw UsageError(option + " needs " + form + " of the --kind " + programs[0].name + ", not " + Quoted(given));
+  return *place;
+}
+
 FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, const Options& options,
                                     unsigned defaultWorkers) {
   FingerprintCommand command;
@@ -67,9 +79,16 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, const 
   command.output = options.Value("-o");
   command.json = options.Has("--json");
   command.commandLine = CommandLineText(args);
+  command.programs = ParseProgramKinds(options.Values("--kind"));
+  command.timeoutMs = ParseTimeout(options.Value("--timeout"));
+  if (command.programs.empty() && options.Has("--timeout")) throw UsageError("--timeout is for a --kind NAME=COMMAND");
   if (const auto given = options.Value("--slice")) {
     if (options.Has("--kinds")) throw UsageError("--slice names its kind; it takes no --kinds");
     if (options.Has("-j")) throw UsageError("--slice takes no -j: one slice is one worker's work");
+    if (!command.programs.empty()) {
+      command.programSlice = ProgramPlace(*given, command.programs, "--slice", "NAME:S:E", ParseProgramSliceName);
+      return command;
+    }
     ParseKind(given->substr(0, given->find(':')), " in --slice");
     const auto slice = ParseSliceName(*given);
     if (!slice) throw UsageError("--slice needs KIND:S:E (a dck_ name, sign 0 or 1, exponent 1 to 254), not " + Quoted(*given));
@@ -82,6 +101,7 @@ FingerprintCommand ParseFingerprint(const std::vector<std::string>& args, const 
     command.kinds = KindsNamed(*list, command.profile);
     return command;
   }
+  if (!command.programs.empty()) return command;
   for (TDeterministicCheckKind kind : kRunList) {
     const Route* route = RouteFor(kind, command.profile);
     if (route == nullptr) continue;
@@ -95,14 +115,21 @@ DumpCommand ParseDump(const std::vector<std::string>& args, const Options& optio
   command.profile = ProfileOperand(options, "dump");
   const auto given = options.Value("--batch");
   if (!given) throw UsageError("dump needs --batch KIND:S:E:B");
+  command.output = options.Value("-o");
+  command.commandLine = CommandLineText(args);
+  command.programs = ParseProgramKinds(options.Values("--kind"));
+  command.timeoutMs = ParseTimeout(options.Value("--timeout"));
+  if (command.programs.empty() && options.Has("--timeout")) throw UsageError("--timeout is for a --kind NAME=COMMAND");
+  if (!command.programs.empty()) {
+    command.programBatch = ProgramPlace(*given, command.programs, "--batch", "NAME:S:E:B", ParseProgramBatchName);
+    return command;
+  }
   ParseKind(given->substr(0, given->find(':')), " in --batch");
   const auto batch = ParseBatchName(*given);
   if (!batch) throw UsageError("--batch needs KIND:S:E:B (a dck_ name, sign, exponent, batch from 0), not " + Quoted(*given));
   if (const std::string problem = BatchProblem(*batch); !problem.empty()) throw UsageError(problem);
   NeedRoute(batch->slice.kind, command.profile);
   command.batch = *batch;
-  command.output = options.Value("-o");
-  command.commandLine = CommandLineText(args);
   return command;
 }
 

@@ -1,8 +1,11 @@
 // The command lines of the file commands, which write fingerprint files
 // (fingerprint, dump) or read them (narrow, report):
 //   fingerprint [PROFILE] [--kinds K,K,...] [-o FILE] [--json] [-j N]
+//   fingerprint [PROFILE] --kind NAME=COMMAND... [--kinds K,K,...] [--timeout SECONDS] [-o FILE] [--json] [-j N]
 //   fingerprint [PROFILE] --slice KIND:S:E [-o FILE] [--json]
+//   fingerprint --kind NAME=COMMAND --slice NAME:S:E [--timeout SECONDS] [-o FILE] [--json]
 //   dump [PROFILE] --batch KIND:S:E:B [-o FILE]
+//   dump --kind NAME=COMMAND --batch NAME:S:E:B [--timeout SECONDS] [-o FILE]
 //   narrow FILE FILE [--each] [--json] [--limit N]   (one FILE may be -)
 //   report FILE FILE [FILE...] -o FILE
 #pragma once
@@ -14,6 +17,7 @@
 
 #include "catalogue/catalogue.h"
 #include "formats/fingerprint_names.h"
+#include "locate/program_kind_args.h"
 #include "profile/profile.h"
 
 namespace velmora::locate {
@@ -25,6 +29,12 @@ struct FingerprintCommand {
   // build cannot run, left out of `kinds` and of the file.
   std::vector<TDeterministicCheckKind> leftOut;
   std::optional<SliceName> slice;              // --slice: the batches of this slice instead
+  // --kind: walked after `kinds`, in the order given; with no --kinds, alone.
+  std::vector<ProgramKindArg> programs;
+  uint32_t timeoutMs = 30000;
+  // --slice NAME:S:E of the one --kind (its batch unused); where it lies in
+  // the program's range is known only once the program has said it.
+  std::optional<ProgramBatchName> programSlice;
   std::optional<std::string> output;
   unsigned workers = 1;
   std::string commandLine;  // as the file's header records it
@@ -33,6 +43,10 @@ struct FingerprintCommand {
 struct DumpCommand {
   Profile profile{};
   BatchName batch;
+  // --kind NAME=COMMAND and --batch NAME:S:E:B: a batch of that program kind.
+  std::vector<ProgramKindArg> programs;
+  uint32_t timeoutMs = 30000;
+  std::optional<ProgramBatchName> programBatch;
   std::optional<std::string> output;
   std::string commandLine;
 };

@@ -1,6 +1,7 @@
 #include "locate/file_commands.h"
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <ostream>
 
@@ -13,9 +14,11 @@
 #include "locate/narrow_engine.h"
 #include "locate/narrow_json.h"
 #include "locate/narrow_text.h"
+#include "locate/program_kinds.h"
 #include "locate/progress_line.h"
 #include "locate/report_page.h"
 #include "routes/route_registry.h"
+#include "text/shown_text.h"
 
 namespace velmora::locate {
 namespace {
@@ -51,12 +54,15 @@ NarrowInput ReadNarrowInput(const std::string& operand, std::istream* in) {
   return {name, ReadFingerprintStreamText(*in, name)};
 }
 
-}  // namespace
+// "; FILE was not written" after a run cut short, for a file named.
+std::string NotWritten(const OutputTarget& target) {
+  return target.IsStream() ? std::string() : "; " + target.Name() + " was not written";
+}
 
-FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileCommandRun& run) {
-  OutputTarget target(command.output.value_or("-"), run.out);
-  if (command.slice) return Deliver(Rendered(SliceFingerprintFile(command), command.json), target);
-
+// The whole walk of the kinds of fingerprint (no --slice), the program
+// kinds among them.
+FileCommandEnd WalkKinds(const FingerprintCommand& command, const FileCommandRun& run, OutputTarget& target,
+                         ProgramKinds* programs) {
   for (TDeterministicCheckKind kind : command.leftOut) run.err << LeftOutLine(kind, *RouteFor(kind, command.profile));
   run.err.flush();
   ProgressLine progress(run.err, run.progress);
@@ -65,18 +71,49 @@ FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileComma
   walk.shouldStop = run.shouldStop;
   walk.progress = [&progress](const ProgressCount& count) { progress.Update(count); };
   walk.weighProgress = run.progress;
-  const std::optional<FingerprintFile> file = KindsFingerprintFile(command, walk);
+  const std::optional<FingerprintFile> file = KindsFingerprintFile(command, walk, programs);
   progress.Clear();
   // The caller tells an interrupt from a closed output.
-  if (!file)
-    return {kExitInterrupted,
-            "before the end" + (target.IsStream() ? std::string() : "; " + target.Name() + " was not written")};
+  if (!file) return {kExitInterrupted, "before the end" + NotWritten(target)};
   return Deliver(Rendered(*file, command.json), target);
+}
+
+// `make` with the program kinds of --kind started (none without). Dropped
+// on every path, they end before the target does; a fault leaves the target
+// uncommitted, so no part of the file is written.
+template <typename Make>
+FileCommandEnd WithPrograms(const std::vector<ProgramKindArg>& kinds, uint32_t timeoutMs, const FileCommandRun& run,
+                            OutputTarget& target, Make make) {
+  try {
+    std::mutex errorLines;
+    std::optional<ProgramKinds> programs;
+    if (!kinds.empty())
+      programs.emplace(kinds, timeoutMs, [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(errorLines);
+        run.err << ShownText(line) << "\n" << std::flush;
+      });
+    return make(programs ? &*programs : nullptr);
+  } catch (const programs::ProgramFault& fault) {
+    return {fault.Status(), fault.what() + NotWritten(target)};
+  }
+}
+
+}  // namespace
+
+FileCommandEnd RunFileCommand(const FingerprintCommand& command, const FileCommandRun& run) {
+  OutputTarget target(command.output.value_or("-"), run.out);
+  return WithPrograms(command.programs, command.timeoutMs, run, target, [&](ProgramKinds* programs) {
+    if (command.slice || command.programSlice)
+      return Deliver(Rendered(SliceFingerprintFile(command, programs), command.json), target);
+    return WalkKinds(command, run, target, programs);
+  });
 }
 
 FileCommandEnd RunFileCommand(const DumpCommand& command, const FileCommandRun& run) {
   OutputTarget target(command.output.value_or("-"), run.out);
-  return Deliver(FingerprintFileText(DumpFile(command)), target);
+  return WithPrograms(command.programs, command.timeoutMs, run, target, [&](ProgramKinds* programs) {
+    return Deliver(FingerprintFileText(DumpFile(command, programs)), target);
+  });
 }
 
 FileCommandEnd RunFileCommand(const NarrowCommand& command, const FileCommandRun& run) {

@@ -28,13 +28,19 @@ void LevelObjects(JsonWriter& json, const ProfileFingerprint& file) {
   json.Key("kinds").BeginArray();
   for (const KindDigests& kind : file.kinds) {
     json.BeginObject();
-    json.Field("kind", KindName(kind.kind));
-    json.Field("route", kind.route);
+    json.Field("kind", KindLabel(kind));
+    // A program kind has no route: what it said it computes stands there.
+    if (kind.program)
+      json.Field("said", programs::HandshakeLine(kind.program->said));
+    else
+      json.Field("route", kind.route);
     json.Field("root", DigestText(kind.root));
     json.Key("slices").BeginArray();
     size_t i = 0;
-    ForEachSlice(WalkedRange(Range(kind.kind)), [&](uint32_t exponent, uint32_t sign) {
-      if (i < kind.slices.size()) Named(json, "slice", NameText(SliceName{kind.kind, sign, exponent}), kind.slices[i++]);
+    ForEachSlice(WalkedRange(RangeOf(kind)), [&](uint32_t exponent, uint32_t sign) {
+      const std::string name = kind.program ? ProgramSliceText(kind.program->name, sign, exponent)
+                                            : NameText(SliceName{kind.kind, sign, exponent});
+      if (i < kind.slices.size()) Named(json, "slice", name, kind.slices[i++]);
     });
     json.EndArray();
     json.EndObject();
@@ -44,12 +50,15 @@ void LevelObjects(JsonWriter& json, const ProfileFingerprint& file) {
 
 void LevelObjects(JsonWriter& json, const SliceBatchDigests& file) {
   json.Field("level", "batches");
-  json.Field("route", file.route);
+  if (file.program)
+    json.Field("said", programs::HandshakeLine(file.program->said));
+  else
+    json.Field("route", file.route);
   json.Key("slice");
-  Named(json, "slice", NameText(file.slice), file.sliceDigest);
+  Named(json, "slice", SliceText(file.program, file.slice), file.sliceDigest);
   json.Key("batches").BeginArray();
   for (size_t b = 0; b < file.batches.size(); ++b)
-    Named(json, "batch", NameText(BatchName{file.slice, static_cast<uint32_t>(b)}), file.batches[b]);
+    Named(json, "batch", BatchText(file.program, BatchName{file.slice, static_cast<uint32_t>(b)}), file.batches[b]);
   json.EndArray();
 }
 

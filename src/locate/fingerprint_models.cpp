@@ -31,45 +31,82 @@ std::string RouteName(TDeterministicCheckKind kind, Profile profile) {
   return std::string(RouteFor(kind, profile)->name);
 }
 
+// The one program kind of a --slice or --batch, its place checked against
+// the range it said (a bad argument, found only now).
+programs::ProgramKind& PlacedProgram(ProgramKinds& programs, const BatchName& at, bool batch) {
+  programs::ProgramKind& program = *programs.Sources().front();
+  const CheckRange range = program.Said().range;
+  const std::string problem = batch ? BatchProblemIn(range, program.Name(), at) : SliceProblemIn(range, program.Name(), at.slice);
+  if (!problem.empty()) throw programs::ProgramFault(programs::kFaultBeforeWalk, "kind " + program.Name() + ": " + problem);
+  return program;
+}
+
 }  // namespace
 
-FingerprintFile SliceFingerprintFile(const FingerprintCommand& command) {
+FingerprintFile SliceFingerprintFile(const FingerprintCommand& command, ProgramKinds* programs) {
   FingerprintFile file;
   file.header = HeaderFor(command.profile, command.commandLine);
+  if (command.programSlice) {
+    const SliceName& slice = command.programSlice->batch.slice;
+    programs::ProgramKind& program = PlacedProgram(*programs, {slice, 0}, false);
+    const SliceFingerprint digests = FingerprintSlice({program.Said().range, nullptr, &program}, slice.exponent, slice.sign);
+    programs->Close();
+    file.body = SliceBatchDigests{{}, slice, digests.slice, 0, digests.batches, ProgramRecord{program.Name(), program.Said()}};
+    return file;
+  }
   const SliceName& slice = *command.slice;
   const SliceFingerprint digests = FingerprintSlice(JobFor(slice.kind, command.profile), slice.exponent, slice.sign);
-  file.body = SliceBatchDigests{RouteName(slice.kind, command.profile), slice, digests.slice, 0, digests.batches};
+  file.body = SliceBatchDigests{RouteName(slice.kind, command.profile), slice, digests.slice, 0, digests.batches, {}};
   return file;
 }
 
-std::optional<FingerprintFile> KindsFingerprintFile(const FingerprintCommand& command, const FingerprintRun& walk) {
+std::optional<FingerprintFile> KindsFingerprintFile(const FingerprintCommand& command, const FingerprintRun& walk,
+                                                    ProgramKinds* programs) {
   FingerprintFile file;
   // The date the file records is the start of its walk.
   file.header = HeaderFor(command.profile, command.commandLine);
   std::vector<FingerprintJob> jobs;
-  for (TDeterministicCheckKind kind : command.kinds) jobs.push_back(JobFor(kind, command.profile));
+  ProfileFingerprint body;
+  for (TDeterministicCheckKind kind : command.kinds) {
+    jobs.push_back(JobFor(kind, command.profile));
+    body.kinds.push_back({kind, RouteName(kind, command.profile), {}, {}, 0, {}});
+  }
+  if (programs != nullptr)
+    for (programs::ProgramKind* program : programs->Sources()) {
+      jobs.push_back({program->Said().range, nullptr, program});
+      body.kinds.push_back({{}, {}, {}, {}, 0, ProgramRecord{program->Name(), program->Said()}});
+    }
   const FingerprintResult result = RunFingerprints(jobs, walk);
   if (!result.complete) return std::nullopt;
-  ProfileFingerprint body;
-  for (size_t i = 0; i < command.kinds.size(); ++i) {
-    KindDigests kind;
-    kind.kind = command.kinds[i];
-    kind.route = RouteName(kind.kind, command.profile);
-    kind.root = result.kinds[i].root;
-    for (const SliceDigest& s : result.kinds[i].slices) kind.slices.push_back(s.digest);
-    body.kinds.push_back(std::move(kind));
+  // Every copy must end well before the file is whole: a program that
+  // fails at its end of stream may have answered nonsense before it.
+  if (programs != nullptr) programs->Close();
+  for (size_t i = 0; i < body.kinds.size(); ++i) {
+    body.kinds[i].root = result.kinds[i].root;
+    for (const SliceDigest& s : result.kinds[i].slices) body.kinds[i].slices.push_back(s.digest);
   }
   file.body = std::move(body);
   return file;
 }
 
-FingerprintFile DumpFile(const DumpCommand& command) {
+FingerprintFile DumpFile(const DumpCommand& command, ProgramKinds* programs) {
+  if (command.programBatch) {
+    const BatchName& batch = command.programBatch->batch;
+    programs::ProgramKind& program = PlacedProgram(*programs, batch, true);
+    const BatchValues values =
+        DumpBatch({program.Said().range, nullptr, &program}, batch.slice.exponent, batch.slice.sign, batch.batch);
+    programs->Close();
+    FingerprintFile file;
+    file.header = HeaderFor(command.profile, command.commandLine);
+    file.body = BatchDump{{}, batch, values.inputs, values.results, ProgramRecord{program.Name(), program.Said()}};
+    return file;
+  }
   const SliceName& slice = command.batch.slice;
   const BatchValues values =
       DumpBatch(JobFor(slice.kind, command.profile), slice.exponent, slice.sign, command.batch.batch);
   FingerprintFile file;
   file.header = HeaderFor(command.profile, command.commandLine);
-  file.body = BatchDump{RouteName(slice.kind, command.profile), command.batch, values.inputs, values.results};
+  file.body = BatchDump{RouteName(slice.kind, command.profile), command.batch, values.inputs, values.results, {}};
   return file;
 }
 

@@ -12,11 +12,14 @@ namespace {
 std::string LevelWords(const FingerprintFile& file) {
   switch (file.level()) {
     case FingerprintLevel::kSlices: return "a fingerprint (level slices)";
-    case FingerprintLevel::kBatches:
-      return "a slice fingerprint (level batches of " + NameText(std::get<SliceBatchDigests>(file.body).slice) + ")";
+    case FingerprintLevel::kBatches: {
+      const auto& body = std::get<SliceBatchDigests>(file.body);
+      return "a slice fingerprint (level batches of " + SliceText(body.program, body.slice) + ")";
+    }
     case FingerprintLevel::kInputs: break;
   }
-  return "a dump (level inputs of " + NameText(std::get<BatchDump>(file.body).batch) + ")";
+  const auto& body = std::get<BatchDump>(file.body);
+  return "a dump (level inputs of " + BatchText(body.program, body.batch) + ")";
 }
 
 [[noreturn]] void RefuseAt(const NarrowSide& side, size_t line, const std::string& what) {
@@ -45,15 +48,20 @@ std::vector<std::pair<uint32_t, uint32_t>> Runs(const std::vector<uint32_t>& sor
   return runs;
 }
 
-const KindDigests* KindIn(const ProfileFingerprint& file, TDeterministicCheckKind kind) {
+const KindDigests* KindIn(const ProfileFingerprint& file, const KindDigests& kind) {
   for (const KindDigests& k : file.kinds)
-    if (k.kind == kind) return &k;
+    if (SameKind(k, kind)) return &k;
   return nullptr;
 }
 
-KindNarrow OnlyIn(TDeterministicCheckKind kind, const char* side) {
+std::string SaidText(const KindDigests& kind) {
+  return kind.program ? programs::HandshakeLine(kind.program->said) : std::string();
+}
+
+KindNarrow OnlyIn(const KindDigests& kind, const char* side) {
   KindNarrow only;
-  only.kind = kind;
+  only.kind = kind.kind;
+  if (kind.program) only.program = kind.program->name;
   only.onlyIn = side;
   return only;
 }
@@ -61,21 +69,25 @@ KindNarrow OnlyIn(TDeterministicCheckKind kind, const char* side) {
 // The differing slices of a kind both files have, as runs of the two signs
 // interleaved by their first exponent, so the runs keep walk order as far
 // as ranges can; `first` is the first differing slice in walk order.
-KindNarrow CompareKind(const KindDigests& ka, const KindDigests& kb, SliceName& first) {
-  KindNarrow kind{ka.kind, {}, ka.route, kb.route, ka.slices.size(), 0, {}};
-  if (ka.root == kb.root) return kind;
+// A program kind is compared only when both sides' programs said the same
+// handshake: the same NAME for another function or range is not compared.
+KindNarrow CompareKind(const KindDigests& ka, const KindDigests& kb, std::string& first) {
+  KindNarrow kind{ka.kind, ka.program ? ka.program->name : std::string(), {}, SaidText(ka), SaidText(kb),
+                  ka.route, kb.route, ka.slices.size(), 0, {}};
+  if (kind.Unlike() || ka.root == kb.root) return kind;
   std::vector<uint32_t> exponents[2];
   size_t i = 0;
-  ForEachSlice(WalkedRange(Range(ka.kind)), [&](uint32_t e, uint32_t s) {
+  ForEachSlice(WalkedRange(RangeOf(ka)), [&](uint32_t e, uint32_t s) {
     if (ka.slices[i] != kb.slices[i]) {
-      if (kind.differing++ == 0) first = {ka.kind, s, e};
+      if (kind.differing++ == 0)
+        first = ka.program ? ProgramSliceText(kind.program, s, e) : NameText(SliceName{ka.kind, s, e});
       exponents[s].push_back(e);
     }
     ++i;
   });
   for (uint32_t s = 0; s < 2; ++s)
     for (const auto& [from, to] : Runs(exponents[s]))
-      kind.runs.push_back({std::string(KindName(ka.kind)) + ":" + std::to_string(s) + ":", from, to});
+      kind.runs.push_back({kind.Label() + ":" + std::to_string(s) + ":", from, to});
   std::stable_sort(kind.runs.begin(), kind.runs.end(), [](const NumberRun& x, const NumberRun& y) {
     return x.first != y.first ? x.first < y.first : x.prefix < y.prefix;
   });
@@ -87,28 +99,36 @@ void NarrowSlices(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) 
   const auto& fb = std::get<ProfileFingerprint>(b.file.body);
   SlicesNarrow level;
   bool oneSided = false;
+  size_t unlike = 0;
   for (const KindDigests& ka : fa.kinds) {
-    const KindDigests* kb = KindIn(fb, ka.kind);
+    const KindDigests* kb = KindIn(fb, ka);
     if (kb == nullptr) {
-      level.kinds.push_back(OnlyIn(ka.kind, "A"));
+      level.kinds.push_back(OnlyIn(ka, "A"));
       oneSided = true;
       continue;
     }
-    ++level.compared;
-    SliceName first{};
+    std::string first;
     level.kinds.push_back(CompareKind(ka, *kb, first));
+    if (level.kinds.back().Unlike()) {
+      oneSided = true;
+      ++unlike;
+      continue;
+    }
+    ++level.compared;
     if (level.kinds.back().differing == 0) continue;
     ++level.differingKinds;
-    const std::string name = NameText(first);
-    model.next.push_back(
-        NextStepFor(a.file.header, b.file.header, "fingerprint", name + " (any other slice above alike)", name, name));
+    model.next.push_back(ka.program ? ProgramNextStep(first, "any other slice above alike")
+                                    : NextStepFor(a.file.header, b.file.header, "fingerprint",
+                                                  first + " (any other slice above alike)", first, first));
   }
   for (const KindDigests& kb : fb.kinds) {
-    if (KindIn(fa, kb.kind) != nullptr) continue;
-    level.kinds.push_back(OnlyIn(kb.kind, "B"));
+    if (KindIn(fa, kb) != nullptr) continue;
+    level.kinds.push_back(OnlyIn(kb, "B"));
     oneSided = true;
   }
-  if (level.compared == 0) RefuseAt(b, b.file.levelLine, "no kind in common with " + a.name);
+  // A NAME in both whose programs said two functions is a verdict of its
+  // own, which a refusal would hide.
+  if (level.compared == 0 && unlike == 0) RefuseAt(b, b.file.levelLine, "no kind in common with " + a.name);
   model.verdict = level.differingKinds != 0 ? NarrowVerdict::kDiffer
                   : oneSided                ? NarrowVerdict::kOneSided
                                             : NarrowVerdict::kAgree;
@@ -118,11 +138,22 @@ void NarrowSlices(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) 
 // Two slices (two batches) of the same walk: the same exponent and sign of
 // kinds that walk the same range. Two kinds of one walk are a legitimate
 // comparison (two formulas), and the output says so.
-void SameWalkOrRefuse(const NarrowSide& a, const NarrowSide& b, const BatchName& x, const BatchName& y) {
+// A program kind's walk is the one its NAME and handshake say: the same
+// program kind on both sides, or the files are not of one walk.
+void SameWalkOrRefuse(const NarrowSide& a, const NarrowSide& b, const BatchName& x, const BatchName& y,
+                      const std::optional<ProgramRecord>& px, const std::optional<ProgramRecord>& py) {
   const SliceName& sx = x.slice;
   const SliceName& sy = y.slice;
-  if (SameWalk(sx.kind, sy.kind) && sx.sign == sy.sign && sx.exponent == sy.exponent && x.batch == y.batch) return;
+  const bool sameKinds = px || py ? px && py && px->name == py->name && px->said == py->said : SameWalk(sx.kind, sy.kind);
+  if (sameKinds && sx.sign == sy.sign && sx.exponent == sy.exponent && x.batch == y.batch) return;
   RefuseAt(b, b.file.levelLine, LevelWords(b.file) + ", but " + a.name + " is " + LevelWords(a.file) + ": not the same walk");
+}
+
+// What stands for the route of a slice's or a batch's body: the handshake
+// of a program kind.
+template <typename Body>
+std::string WalkerWord(const Body& body) {
+  return body.program ? programs::HandshakeLine(body.program->said) : body.route;
 }
 
 // A slice's digest is the MD5 of the very results its batches' digests are
@@ -136,7 +167,7 @@ void SliceDigestsOrRefuse(const NarrowSide& a, const NarrowSide& b, size_t diffe
   const bool sameSlice = fa.sliceDigest == fb.sliceDigest;
   if (sameSlice == (differing == 0)) return;
   const std::string count = std::to_string(fa.batches.size());
-  const std::string at = "slice " + NameText(fb.slice);
+  const std::string at = "slice " + SliceText(fb.program, fb.slice);
   const std::string why = ": a slice's digest is taken of the results its batches' digests are, so one of the files "
                           "was edited";
   if (sameSlice)
@@ -148,9 +179,10 @@ void SliceDigestsOrRefuse(const NarrowSide& a, const NarrowSide& b, size_t diffe
 void NarrowBatches(const NarrowSide& a, const NarrowSide& b, NarrowModel& model) {
   const auto& fa = std::get<SliceBatchDigests>(a.file.body);
   const auto& fb = std::get<SliceBatchDigests>(b.file.body);
-  SameWalkOrRefuse(a, b, {fa.slice, 0}, {fb.slice, 0});
+  SameWalkOrRefuse(a, b, {fa.slice, 0}, {fb.slice, 0}, fa.program, fb.program);
   BatchesNarrow level;
-  level.walk = {NameText(fa.slice), fa.slice.kind, fb.slice.kind, fa.route, fb.route};
+  level.walk = {SliceText(fa.program, fa.slice), fa.slice.kind, fb.slice.kind, WalkerWord(fa), WalkerWord(fb),
+                fa.program.has_value()};
   level.batches = fa.batches.size();
   std::vector<uint32_t> differing;
   for (uint32_t i = 0; i < fa.batches.size(); ++i)
@@ -159,10 +191,11 @@ void NarrowBatches(const NarrowSide& a, const NarrowSide& b, NarrowModel& model)
   level.differing = differing.size();
   for (const auto& [first, last] : Runs(differing)) level.runs.push_back({level.walk.name + ":", first, last});
   if (!differing.empty()) {
-    const std::string aTarget = NameText(BatchName{fa.slice, differing.front()});
-    const std::string bTarget = NameText(BatchName{fb.slice, differing.front()});
-    model.next.push_back(NextStepFor(a.file.header, b.file.header, "dump",
-                                     aTarget + " (any other batch above alike)", aTarget, bTarget));
+    const std::string aTarget = BatchText(fa.program, BatchName{fa.slice, differing.front()});
+    const std::string bTarget = BatchText(fb.program, BatchName{fb.slice, differing.front()});
+    model.next.push_back(fa.program ? ProgramNextStep(aTarget, "any other batch above alike", "dump")
+                                    : NextStepFor(a.file.header, b.file.header, "dump",
+                                                  aTarget + " (any other batch above alike)", aTarget, bTarget));
   }
   model.verdict = differing.empty() ? NarrowVerdict::kAgree : NarrowVerdict::kDiffer;
   model.level = std::move(level);
@@ -171,12 +204,18 @@ void NarrowBatches(const NarrowSide& a, const NarrowSide& b, NarrowModel& model)
 void NarrowInputs(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options, NarrowModel& model) {
   const auto& fa = std::get<BatchDump>(a.file.body);
   const auto& fb = std::get<BatchDump>(b.file.body);
-  SameWalkOrRefuse(a, b, fa.batch, fb.batch);
+  SameWalkOrRefuse(a, b, fa.batch, fb.batch, fa.program, fb.program);
   const TDeterministicCheckKind ka = fa.batch.slice.kind;
   const TDeterministicCheckKind kb = fb.batch.slice.kind;
   InputsNarrow level;
-  level.walk = {NameText(fa.batch), ka, kb, fa.route, fb.route};
+  level.walk = {BatchText(fa.program, fa.batch), ka, kb, WalkerWord(fa), WalkerWord(fb), fa.program.has_value()};
   level.types = {ResultTypeOf(ka), ResultTypeOf(kb), DistanceTypeOf(ka, kb)};
+  // Both sides said one handshake (SameWalkOrRefuse), so one result type.
+  if (fa.program) {
+    const bool integer = fa.program->said.result == programs::ResultKind::kI32;
+    const ResultType type = integer ? ResultType::kInteger : ResultType::kSingle;
+    level.types = {type, type, type};
+  }
   level.values = fa.inputs.size();
   level.firstInput = fa.inputs.front();
   level.lastInput = fa.inputs.back();
@@ -200,6 +239,17 @@ NextStep NextStepFor(const FingerprintHeader& a, const FingerprintHeader& b, con
           "velmora-locate " + what + " " + std::string(ProfileName(a.profile)) + option + aTarget + " -o " + fileA,
           "velmora-locate " + what + " " + std::string(ProfileName(b.profile)) + option + bTarget + " -o " + fileB,
           "velmora-locate narrow " + fileA + " " + fileB};
+}
+
+// Never anything taken from a file in COMMAND's place: it would be run as typed.
+NextStep ProgramNextStep(const std::string& target, const std::string& where, const std::string& what) {
+  const std::string name = target.substr(0, target.find(':'));
+  const auto run = [&](char label) {
+    return "velmora-locate " + what + " --kind " + name + "=COMMAND " + (what == "dump" ? "--batch " : "--slice ") +
+           target + " -o " + NextFile(label, target);
+  };
+  return {target + " (" + where + "; COMMAND: what runs " + name + " on that machine)", run('A'),
+          run('B'), "velmora-locate narrow " + NextFile('A', target) + " " + NextFile('B', target)};
 }
 
 NarrowModel NarrowFiles(const NarrowSide& a, const NarrowSide& b, const NarrowOptions& options) {

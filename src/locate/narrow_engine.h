@@ -31,4 +31,9 @@ NarrowModel NarrowFiles(const NarrowSide& a, const NarrowSide& b, const NarrowOp
 NextStep NextStepFor(const FingerprintHeader& a, const FingerprintHeader& b, const std::string& what,
                      const std::string& target, const std::string& aTarget, const std::string& bTarget);
 
+// The same for a program kind's slice NAME:S:E (`what` "fingerprint") or
+// batch NAME:S:E:B ("dump"): the COMMAND of each side is its user's, which
+// no file holds, so COMMAND stands for it.
+NextStep ProgramNextStep(const std::string& target, const std::string& where, const std::string& what = "fingerprint");
+
 }  // namespace velmora::locate

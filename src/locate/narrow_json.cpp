@@ -46,20 +46,33 @@ void RunsJson(JsonWriter& json, const std::vector<NumberRun>& runs) {
 }
 
 void WalkJson(JsonWriter& json, const char* key, const WalkPair& walk) {
-  json.Field(key, walk.name).Field("kind_a", KindName(walk.kindA)).Field("kind_b", KindName(walk.kindB));
-  json.Field("route_a", walk.routeA).Field("route_b", walk.routeB);
+  // A program kind's NAME heads its slice's and batch's names.
+  const std::string program = walk.name.substr(0, walk.name.find(':'));
+  json.Field(key, walk.name);
+  json.Field("kind_a", walk.program ? program : std::string(KindName(walk.kindA)));
+  json.Field("kind_b", walk.program ? program : std::string(KindName(walk.kindB)));
+  if (walk.program)
+    json.Field("said", walk.routeA);
+  else
+    json.Field("route_a", walk.routeA).Field("route_b", walk.routeB);
 }
 
 void LevelJson(JsonWriter& json, const NarrowModel& model, const SlicesNarrow& level) {
   json.Key("kinds").BeginArray();
   for (const KindNarrow& k : level.kinds) {
-    json.BeginObject().Field("kind", KindName(k.kind));
+    json.BeginObject().Field("kind", k.Label());
     if (!k.onlyIn.empty()) {
       json.Field("only_in", k.onlyIn).EndObject();
       continue;
     }
     json.Key("only_in").Null();
-    json.Field("route_a", k.routeA).Field("route_b", k.routeB).Field("slices", k.slices);
+    // A program kind: what each side's program said, in place of routes.
+    if (k.Program()) {
+      json.Field("said_a", k.saidA).Field("said_b", k.saidB).Field("alike", !k.Unlike());
+    } else {
+      json.Field("route_a", k.routeA).Field("route_b", k.routeB);
+    }
+    json.Field("slices", k.slices);
     json.Field("differing", k.differing);
     RunsJson(json, k.runs);
     json.EndObject();

@@ -40,13 +40,22 @@ struct NumberRun {
 };
 
 struct KindNarrow {
-  TDeterministicCheckKind kind{};
+  TDeterministicCheckKind kind{};  // unused for a program kind
+  std::string program;             // a program kind's NAME; empty for a built-in kind
   std::string onlyIn;  // "A" or "B" when only one file has the kind; empty when compared
+  // A program kind: the handshake each side's program said (the same line
+  // twice when compared; two lines that differ are another function on each
+  // side, not compared).
+  std::string saidA;
+  std::string saidB;
   std::string routeA;
   std::string routeB;
   uint64_t slices = 0;
   uint64_t differing = 0;
   std::vector<NumberRun> runs;  // in walk order as far as ranges can keep it
+  bool Program() const { return !program.empty(); }
+  std::string Label() const { return Program() ? program : std::string(KindName(kind)); }
+  bool Unlike() const { return saidA != saidB; }
 };
 
 // Two fingerprints: the kinds of A in A's order, then those only in B.
@@ -62,8 +71,9 @@ struct WalkPair {
   std::string name;  // "dck_sqrt:0:5", "dck_sqrt:0:5:3"
   TDeterministicCheckKind kindA{};
   TDeterministicCheckKind kindB{};
-  std::string routeA;
+  std::string routeA;  // of a program kind: what it said, the same on both sides
   std::string routeB;
+  bool program = false;
 };
 
 struct BatchesNarrow {

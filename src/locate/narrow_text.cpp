@@ -36,6 +36,12 @@ std::string Head(const NarrowModel& model) {
   return text;
 }
 
+// What was walked on each side: the two routes, or the one program kind's
+// handshake (the other machine's text, shown escaped).
+std::string WalkersText(const WalkPair& walk) {
+  return walk.program ? " (program: " + ShownText(walk.routeA) + ")\n" : RoutesText(walk.routeA, walk.routeB);
+}
+
 std::string KindsNote(const WalkPair& walk) {
   if (walk.kindA == walk.kindB) return {};
   return "A is of " + std::string(KindName(walk.kindA)) + ", B of " + std::string(KindName(walk.kindB)) +
@@ -70,14 +76,19 @@ std::string NextStepsText(const std::vector<NextStep>& next) {
 std::string LevelText(const NarrowModel& model, const SlicesNarrow& level, bool each) {
   std::string text;
   for (const KindNarrow& k : level.kinds) {
-    const std::string kind(KindName(k.kind));
+    const std::string kind = k.Label();
+    // What a program said is the other machine's text: shown escaped.
+    const std::string what = k.Program() ? " (program: " + ShownText(k.saidA) + ")\n" : RoutesText(k.routeA, k.routeB);
     if (!k.onlyIn.empty()) {
       text += kind + ": only in " + k.onlyIn + "\n";
+    } else if (k.Unlike()) {
+      text += kind + ": not compared: the programs say two functions, A " + ShownText(k.saidA) + ", B " +
+              ShownText(k.saidB) + "\n";
     } else if (k.differing == 0) {
-      text += kind + ": all " + std::to_string(k.slices) + " slices agree\n";
+      text += kind + ": all " + std::to_string(k.slices) + " slices agree" + (k.Program() ? what : "\n");
     } else {
-      text += kind + ": " + std::to_string(k.differing) + " of " + std::to_string(k.slices) + " slices differ" +
-              RoutesText(k.routeA, k.routeB) + RunsText("slice", "slices", k.runs, each);
+      text += kind + ": " + std::to_string(k.differing) + " of " + std::to_string(k.slices) + " slices differ" + what +
+              RunsText("slice", "slices", k.runs, each);
     }
   }
   return text + NextStepsText(model.next) + std::to_string(level.differingKinds) + " of " +
@@ -89,13 +100,13 @@ std::string LevelText(const NarrowModel& model, const BatchesNarrow& level, bool
   std::string text = KindsNote(level.walk);
   if (level.differing == 0) return text + level.walk.name + ": all " + count + " batches agree\n";
   const std::string differ = std::to_string(level.differing) + " of " + count + " batches differ";
-  return text + level.walk.name + ": " + differ + RoutesText(level.walk.routeA, level.walk.routeB) +
+  return text + level.walk.name + ": " + differ + WalkersText(level.walk) +
          RunsText("batch", "batches", level.runs, each) + NextStepsText(model.next) + differ + "\n";
 }
 
 std::string LevelText(const NarrowModel&, const InputsNarrow& level, bool) {
   std::string text = KindsNote(level.walk) + level.walk.name + ": inputs 0x" + Hex8(level.firstInput) + " to 0x" +
-                     Hex8(level.lastInput) + RoutesText(level.walk.routeA, level.walk.routeB);
+                     Hex8(level.lastInput) + WalkersText(level.walk);
   if (!level.listed.empty()) {
     text += '\n';
     // Only a cut list says so: as diff --limit puts it.

@@ -4,18 +4,10 @@
 
 #include "catalogue/catalogue.h"
 #include "cli/command_table.h"
+#include "programs/handshake.h"
 #include "text/words.h"
 
 namespace velmora::locate {
-namespace {
-
-bool NameCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
-}
-
-}  // namespace
-
 std::vector<ProgramKindArg> ParseProgramKinds(const std::vector<std::string>& values) {
   std::vector<ProgramKindArg> kinds;
   for (const std::string& value : values) {
@@ -23,9 +15,7 @@ std::vector<ProgramKindArg> ParseProgramKinds(const std::vector<std::string>& va
     if (equals == std::string::npos)
       throw cli::UsageError("--kind needs NAME=COMMAND, not " + Quoted(value));
     ProgramKindArg kind{value.substr(0, equals), value.substr(equals + 1)};
-    bool named = !kind.name.empty() && kind.name.size() <= 40;
-    for (char c : kind.name) named = named && NameCharacter(c);
-    if (!named)
+    if (!programs::IsProgramKindName(kind.name))
       throw cli::UsageError("--kind NAME is 1 to 40 letters, digits, '_', '-' or '.', not " + Quoted(kind.name));
     // A built-in kind's name would read, in every output and file, as that
     // kind walked by this build's route.

@@ -32,4 +32,10 @@ void ProgramKinds::Close() {
   for (auto& kind : kinds_) kind->Close();
 }
 
+std::vector<programs::ProgramKind*> ProgramKinds::Sources() const {
+  std::vector<programs::ProgramKind*> sources;
+  for (const auto& kind : kinds_) sources.push_back(kind.get());
+  return sources;
+}
+
 }  // namespace velmora::locate

@@ -32,6 +32,8 @@ class ProgramKinds {
   // After a whole walk: every copy told the end and its exit checked;
   // throws programs::ProgramFault.
   void Close();
+  // The kinds as sources of results, in the order given.
+  std::vector<programs::ProgramKind*> Sources() const;
 
  private:
   std::vector<std::unique_ptr<programs::ProgramKind>> kinds_;

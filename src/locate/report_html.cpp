@@ -101,7 +101,7 @@ std::string HeatMap(const DifferingKind& map, const std::vector<ReportFile>& fil
     const auto& groups = map.groups[i];
     html += "<rect x=\"" + std::to_string(slice.exponent - walked.FirstExponent) + "\" y=\"" +
             std::to_string(slice.sign) + "\" width=\"1\" height=\"1\" fill=\"" + GroupColour(groups.size()) +
-            "\"><title>" + Escaped(NameText(slice)) + ": exponent " + std::to_string(slice.exponent) + " (2^" +
+            "\"><title>" + Escaped(map.SliceText(slice)) + ": exponent " + std::to_string(slice.exponent) + " (2^" +
             std::to_string(static_cast<int>(slice.exponent) - 127) + "), sign " + (slice.sign == 0 ? "+" : "-") +
             "; " +
             (groups.size() == 1 ? std::string("all agree")
@@ -133,7 +133,7 @@ std::string GroupTable(const DifferingKind& map, const std::vector<ReportFile>& 
   for (size_t c = 0; c < shown; ++c) {
     const SliceSplit& split = map.splits[c];
     html += "<th>" + std::to_string(split.slices) + (split.slices == 1 ? " slice" : " slices") + ", first " +
-            Escaped(NameText(split.first)) + "</th>";
+            Escaped(map.SliceText(split.first)) + "</th>";
   }
   html += "</tr>\n";
   for (const ReportRow& row : map.rows) {
@@ -170,6 +170,7 @@ std::string Next(const DifferingKind& map, const std::vector<ReportFile>& files)
 // "route sse-sqrt", or "routes sse-sqrt in a.txt, b.txt; x87-sqrt in c.txt".
 std::string RoutesWords(const QuietKind& kind) {
   const auto& routes = kind.routes;
+  if (!kind.program.empty()) return "the program said " + routes.front().first;
   if (routes.size() == 1) return "route " + routes.front().first;
   std::string text = "routes ";
   for (size_t r = 0; r < routes.size(); ++r) {
@@ -186,7 +187,7 @@ std::string InFiles(size_t having, size_t files) {
 }
 
 std::string QuietLine(const QuietKind& kind, size_t files) {
-  const std::string name(KindName(kind.kind));
+  const std::string name = kind.Label();
   if (!kind.onlyIn.empty())
     return "<p class=\"quiet\">" + Escaped(name) + ": only in " + Escaped(kind.onlyIn) +
            ", not compared (no other file has it)</p>\n";
@@ -195,7 +196,7 @@ std::string QuietLine(const QuietKind& kind, size_t files) {
 }
 
 std::string KindSection(const DifferingKind& map, const std::vector<ReportFile>& files) {
-  return "<h2>" + Escaped(KindName(map.kind)) + ": " + std::to_string(map.differing) + " of " +
+  return "<h2>" + Escaped(map.Label()) + ": " + std::to_string(map.differing) + " of " +
          std::to_string(map.slices.size()) + " slices differ" + InFiles(map.having, files.size()) + "</h2>\n" +
          HeatMap(map, files) + GroupTable(map, files) + Next(map, files);
 }

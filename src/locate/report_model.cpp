@@ -9,10 +9,21 @@
 namespace velmora::locate {
 namespace {
 
-const KindDigests* KindIn(const FingerprintFile& file, TDeterministicCheckKind kind) {
+// A program kind is one kind across files only where its NAME and what it
+// said are the same: the same NAME for another function is another kind.
+bool OneKind(const KindDigests& a, const KindDigests& b) {
+  return SameKind(a, b) && (!a.program || a.program->said == b.program->said);
+}
+
+const KindDigests* KindIn(const FingerprintFile& file, const KindDigests& kind) {
   for (const KindDigests& k : std::get<ProfileFingerprint>(file.body).kinds)
-    if (k.kind == kind) return &k;
+    if (OneKind(k, kind)) return &k;
   return nullptr;
+}
+
+// A program kind has no route: what it said stands in the route's place.
+std::string RouteWord(const KindDigests& kind) {
+  return kind.program ? programs::HandshakeLine(kind.program->said) : kind.route;
 }
 
 SliceGroups Groups(const std::vector<const KindDigests*>& having, size_t i) {
@@ -32,13 +43,14 @@ SliceGroups Groups(const std::vector<const KindDigests*>& having, size_t i) {
 }
 
 // The kind's slices, their groups and splits, walked once.
-DifferingKind MapOf(TDeterministicCheckKind kind, const std::vector<const KindDigests*>& having) {
+DifferingKind MapOf(const KindDigests& kind, const std::vector<const KindDigests*>& having) {
   DifferingKind map;
-  map.kind = kind;
-  map.walked = WalkedRange(Range(kind));
+  map.kind = kind.kind;
+  if (kind.program) map.program = kind.program->name;
+  map.walked = WalkedRange(RangeOf(kind));
   ForEachSlice(map.walked, [&](uint32_t e, uint32_t s) {
     const size_t at = map.slices.size();
-    map.slices.push_back({kind, s, e});
+    map.slices.push_back({kind.kind, s, e});
     map.groups.push_back(Groups(having, at));
     const SliceGroups& groups = map.groups.back();
     if (groups.size() < 2) return;
@@ -59,6 +71,7 @@ DifferingKind MapOf(TDeterministicCheckKind kind, const std::vector<const KindDi
 }
 
 ReportRoute RouteOf(const FingerprintFile& file, const KindDigests& kind) {
+  if (kind.program) return {RouteWord(kind), false, {}, {}};
   const Route* route = RouteFor(kind.kind, file.header.profile);
   if (route == nullptr || route->name != kind.route) return {kind.route, false, {}, {}};
   return {std::string(route->name), true, std::string(route->instructions), std::string(route->note)};
@@ -69,15 +82,17 @@ std::vector<std::pair<std::string, std::vector<std::string>>> RoutesOf(const std
   std::vector<std::pair<std::string, std::vector<std::string>>> routes;
   for (size_t f = 0; f < having.size(); ++f) {
     if (having[f] == nullptr) continue;
-    auto it = std::find_if(routes.begin(), routes.end(), [&](const auto& r) { return r.first == having[f]->route; });
-    if (it == routes.end()) it = routes.insert(routes.end(), {having[f]->route, {}});
+    const std::string route = RouteWord(*having[f]);
+    auto it = std::find_if(routes.begin(), routes.end(), [&](const auto& r) { return r.first == route; });
+    if (it == routes.end()) it = routes.insert(routes.end(), {route, {}});
     it->second.push_back(names[f]);
   }
   return routes;
 }
 
-void AddKind(ReportModel& model, TDeterministicCheckKind kind, const std::vector<FingerprintFile>& files,
+void AddKind(ReportModel& model, const KindDigests& kind, const std::vector<FingerprintFile>& files,
              const std::vector<std::string>& names) {
+  const std::string program = kind.program ? kind.program->name : std::string();
   std::vector<const KindDigests*> having;
   std::vector<size_t> in;
   for (size_t f = 0; f < files.size(); ++f) {
@@ -85,20 +100,21 @@ void AddKind(ReportModel& model, TDeterministicCheckKind kind, const std::vector
     if (having.back() != nullptr) in.push_back(f);
   }
   if (in.size() < 2) {
-    model.quiet.push_back({kind, names[in.front()], 0, 1, {}});
+    model.quiet.push_back({kind.kind, names[in.front()], 0, 1, {}, program});
     return;
   }
   ++model.compared;
   DifferingKind map = MapOf(kind, having);
   map.having = in.size();
   if (map.differing == 0) {
-    model.quiet.push_back({kind, {}, map.slices.size(), in.size(), RoutesOf(having, names)});
+    model.quiet.push_back({kind.kind, {}, map.slices.size(), in.size(), RoutesOf(having, names), program});
     return;
   }
   for (size_t f : in) map.rows.push_back({f, RouteOf(files[f], *having[f])});
-  const std::string first = NameText(map.slices[map.firstDiffering]);
-  map.next = NextStepFor(files[map.nextA].header, files[map.nextB].header, "fingerprint",
-                         first + " (the first that differs; any other alike)", first, first);
+  const std::string first = map.SliceText(map.slices[map.firstDiffering]);
+  map.next = kind.program ? ProgramNextStep(first, "the first that differs; any other alike")
+                          : NextStepFor(files[map.nextA].header, files[map.nextB].header, "fingerprint",
+                                        first + " (the first that differs; any other alike)", first, first);
   model.differing.push_back(std::move(map));
 }
 
@@ -111,11 +127,12 @@ ReportModel ReportModelOf(const std::vector<FingerprintFile>& files, const std::
                         ": not a fingerprint of slices; report takes the files of velmora-locate fingerprint");
   ReportModel model;
   for (size_t f = 0; f < files.size(); ++f) model.files.push_back({names[f], files[f].header});
-  std::vector<TDeterministicCheckKind> kinds;
+  std::vector<const KindDigests*> kinds;
   for (const FingerprintFile& file : files)
     for (const KindDigests& k : std::get<ProfileFingerprint>(file.body).kinds)
-      if (std::find(kinds.begin(), kinds.end(), k.kind) == kinds.end()) kinds.push_back(k.kind);
-  for (TDeterministicCheckKind kind : kinds) AddKind(model, kind, files, names);
+      if (std::none_of(kinds.begin(), kinds.end(), [&](const KindDigests* seen) { return OneKind(*seen, k); }))
+        kinds.push_back(&k);
+  for (const KindDigests* kind : kinds) AddKind(model, *kind, files, names);
   // A page on which nothing was compared would say so only in its quiet
   // lines, and be written as if it were a report.
   if (model.compared == 0)

@@ -49,7 +49,8 @@ struct ReportRow {
 };
 
 struct DifferingKind {
-  TDeterministicCheckKind kind{};
+  TDeterministicCheckKind kind{};  // unused for a program kind
+  std::string program;             // a program kind's NAME; empty for a built-in kind
   CheckRange walked{};
   size_t having = 0;                 // files that have the kind
   std::vector<SliceName> slices;     // walk order
@@ -63,6 +64,10 @@ struct DifferingKind {
   size_t nextA = 0;
   size_t nextB = 0;
   bool moreThanTwoGroups = false;
+  std::string Label() const { return program.empty() ? std::string(KindName(kind)) : program; }
+  std::string SliceText(const SliceName& slice) const {
+    return program.empty() ? NameText(slice) : ProgramSliceText(program, slice.sign, slice.exponent);
+  }
 };
 
 // A kind in one file only (onlyIn names it), or on which all agree.
@@ -73,6 +78,8 @@ struct QuietKind {
   size_t having = 0;
   // Each route and the files that take it, in the order of their first file.
   std::vector<std::pair<std::string, std::vector<std::string>>> routes;
+  std::string program;  // a program kind's NAME; its one "route" is what it said
+  std::string Label() const { return program.empty() ? std::string(KindName(kind)) : program; }
 };
 
 struct ReportModel {

@@ -59,7 +59,30 @@ std::optional<ResultKind> ResultOf(std::string_view text) {
   return {};
 }
 
+const char* ResultText(ResultKind result) {
+  switch (result) {
+    case ResultKind::kF32: return "f32";
+    case ResultKind::kI32: return "i32";
+    case ResultKind::kF64: return "f64";
+    case ResultKind::kI64: break;
+  }
+  return "i64";
+}
+
 }  // namespace
+
+bool IsProgramKindName(std::string_view name) {
+  if (name.empty() || name.size() > 40) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'))
+      return false;
+  return true;
+}
+
+std::string HandshakeLine(const Handshake& said) {
+  return "velmora-kind " + std::to_string(said.version) + " " + ResultText(said.result) + " " + said.rangeText + " " +
+         said.functionVersion + " " + said.description;
+}
 
 std::optional<CheckRange> ParseInputRange(std::string_view text, std::string& why) {
   if (text == "all") return CheckRange{0, 255, 1, 0x800000u, 0};

@@ -36,6 +36,15 @@ struct Handshake {
 // every other field.
 std::optional<Handshake> ParseHandshake(std::string_view line, std::string& why);
 
+// A program kind's NAME: 1 to 40 letters, digits, '_', '-' or '.', so that it
+// is one word in every output and file (whether it is a built-in kind's
+// name is the caller's question).
+bool IsProgramKindName(std::string_view name);
+
+// The line `said` was read from, without its line end: what a file records
+// of a program kind in place of its command (ParseHandshake reads it back).
+std::string HandshakeLine(const Handshake& said);
+
 // `all`, `finite`, a built-in kind's name, or LO..HI in hexadecimal bit
 // patterns; empty when it is none of them (`why` says which rule).
 std::optional<CheckRange> ParseInputRange(std::string_view text, std::string& why);

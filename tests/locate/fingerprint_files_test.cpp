@@ -327,6 +327,125 @@ TEST_F(Files, NarrowComparesTheKindsBothFilesHave) {
   EXPECT_EQ(none.err, "velmora-locate: " + (dir_ / "B").string() + ":8: no kind in common with " + a7 + "\n");
 }
 
+// The records of a program kind NAME that said `said`, of sign + only,
+// exponents `first` to `last`; slice digests stand-ins as in KindRecords.
+Lines ProgramRecords(const std::string& name, const std::string& said, int first, int last,
+                     const std::vector<int>& differing = {}) {
+  Lines slices;
+  std::string roots;
+  for (int e = first; e <= last; ++e) {
+    const std::string slice = name + ":0:" + std::to_string(e);
+    const bool other = std::find(differing.begin(), differing.end(), e) != differing.end();
+    const std::string digest = Md5Of(slice + (other ? "other" : ""));
+    slices.push_back("slice " + slice + " " + digest);
+    roots += RawBytes(digest);
+  }
+  Lines lines{"program " + name + " " + std::to_string(last - first + 1) + " slices root " + Md5Of(roots),
+              "said " + said};
+  lines.insert(lines.end(), slices.begin(), slices.end());
+  return lines;
+}
+
+// [1, 8): exponents 127 to 129.
+const std::string kSaid = "velmora-kind 1 f32 0x3F800000..0x40FFFFFF 2.1 x*x+1 in C";
+
+Lines ProgramFingerprint(const std::string& said = kSaid, const std::vector<int>& differing = {}) {
+  Lines lines = Header("3.2.2-x86-64", "slices");
+  const Lines program = ProgramRecords("mine", said, 127, 129, differing);
+  lines.insert(lines.end(), program.begin(), program.end());
+  return lines;
+}
+
+TEST_F(Files, AMalformedProgramRecordIsRefusedAtItsLine) {
+  const Lines p = ProgramFingerprint();
+  auto edited = [&](size_t index, const std::string& line) {
+    Lines lines = p;
+    lines[index] = line;
+    return Sealed(lines);
+  };
+  const std::string root = p[8].substr(p[8].size() - 32);
+  const std::string a = Write("A", Sealed(p));
+  const RefusedFileCase cases[] = {
+      {"a NAME with a slash", [&] { return edited(8, "program a/b 3 slices root " + root); },
+       "9: a program kind's NAME is 1 to 40 letters, digits, '_', '-' or '.', and no built-in kind's, not \"a/b\""},
+      {"a built-in kind's NAME", [&] { return edited(8, "program dck_sqrt 3 slices root " + root); },
+       "9: a program kind's NAME is 1 to 40 letters, digits, '_', '-' or '.', and no built-in kind's, not "
+       "\"dck_sqrt\""},
+      {"a word missing", [&] { return edited(8, "program mine 3 slices " + root); },
+       "9: expected \"program NAME N slices root MD5\", found \"program mine 3 slices " + root + "\""},
+      {"no said line", [&] { Lines l = p; l.erase(l.begin() + 9); return Sealed(l); },
+       "10: expected \"said HANDSHAKE\", found \"slice mine:0:127 " + Md5Of("mine:0:127") + "\""},
+      {"a bad handshake", [&] { return edited(9, "said velmora-kind 1 f16 all 1 half"); },
+       "10: the program kind's bad handshake: result type f16 is not f32, i32, f64 or i64"},
+      {"a later protocol", [&] { return edited(9, "said velmora-kind 2 f32 all 1 later"); },
+       "10: the program kind's protocol version 2 is unknown; this program speaks 1"},
+      {"a control byte in the description", [&] { return edited(9, "said velmora-kind 1 f32 all 1 a\x1b[2Jb"); },
+       "10: the program kind's bad handshake: not one line of printable ASCII"},
+      {"a handshake longer than a program may say",
+       [&] { return edited(9, "said velmora-kind 1 f32 all 1 " + std::string(490, 'd')); },
+       "10: the program kind's handshake is longer than 511 bytes"},
+      {"results of 8 bytes", [&] { return edited(9, "said velmora-kind 1 f64 all 1 wide"); },
+       "10: a program kind of 8-byte results, which this velmora-locate does not walk"},
+      // The range said is what the slices are counted against.
+      {"another range than the slices",
+       [&] { return edited(9, "said velmora-kind 1 f32 0x3F800000..0x3FFFFFFF 2.1 x*x+1 in C"); },
+       "10: mine has 1 slices in its walk, not \"3\""},
+      {"a slice of another NAME",
+       [&] { return edited(10, "slice other:0:127 " + Md5Of("mine:0:127")); },
+       "11: expected \"slice mine:0:127 MD5\", found \"slice other:0:127 " + Md5Of("mine:0:127") + "\""},
+      {"the NAME twice",
+       [&] {
+         Lines l = p;
+         const Lines again = ProgramRecords("mine", kSaid, 127, 129);
+         l.insert(l.end(), again.begin(), again.end());
+         return Sealed(l);
+       },
+       "14: mine a second time (first at line 9)"},
+  };
+  for (const RefusedFileCase& c : cases) {
+    const ToolRun run = Narrow(a, Write("B", c.text()));
+    EXPECT_EQ(run.status, kExitUsage) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.err, "velmora-locate: " + (dir_ / "B").string() + ":" + c.message + "\n") << c.what;
+  }
+}
+
+// A program kind is compared by NAME and what it said, beside the built-in
+// kinds; what each side runs next names it with COMMAND standing for the
+// command, which no file holds.
+TEST_F(Files, NarrowComparesProgramKindsByNameAndWhatTheySaid) {
+  Lines withSin = SinFingerprint("3.2.2-x86-64");
+  const Lines differing = ProgramRecords("mine", kSaid, 127, 129, {128, 129});
+  withSin.insert(withSin.end(), differing.begin(), differing.end());
+  const ToolRun run = Narrow(Write("A", Sealed(ProgramFingerprint())), Write("B", Sealed(withSin)));
+  EXPECT_EQ(run.status, kExitDiffer) << run.err;
+  EXPECT_NE(run.out.find("mine: 2 of 3 slices differ (program: " + kSaid + ")\nslices mine:0:128-129 differ (2)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("dck_sin: only in B\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  A runs: velmora-locate fingerprint --kind mine=COMMAND --slice mine:0:128 -o "
+                         "A-mine-0-128.txt\n"),
+            std::string::npos)
+      << run.out;
+
+  struct Case {
+    const char* what;
+    std::string said;
+  };
+  const Case others[] = {
+      {"another version", "velmora-kind 1 f32 0x3F800000..0x40FFFFFF 2.2 x*x+1 in C"},
+      {"another description", "velmora-kind 1 f32 0x3F800000..0x40FFFFFF 2.1 x*x+1 in Rust"},
+      {"another result type", "velmora-kind 1 i32 0x3F800000..0x40FFFFFF 2.1 x*x+1 in C"},
+  };
+  for (const Case& c : others) {
+    const ToolRun other = Narrow(Write("A", Sealed(ProgramFingerprint())), Write("B", Sealed(ProgramFingerprint(c.said))));
+    EXPECT_EQ(other.status, kExitIncomplete) << c.what << other.err;
+    EXPECT_NE(other.out.find("mine: not compared: the programs say two functions, A " + kSaid + ", B " + c.said + "\n"),
+              std::string::npos)
+        << c.what << other.out;
+  }
+}
+
 TEST_F(Files, NarrowOfTwoDumpsListsTheDifferingInputsAsDiffDoes) {
   const std::string a = Write("A", Sealed(SqrtDump()));
   // 0x3F800001 (1.0000001) against its neighbour above; 0x3F8007FF against

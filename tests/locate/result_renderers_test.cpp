@@ -213,13 +213,13 @@ TEST(FingerprintJson, EveryLevel) {
   // slices in walk order are the two signs of exponent 3.
   FingerprintFile slices = file;
   slices.body = ProfileFingerprint{
-      {{TDeterministicCheckKind::dck_mulPiConst, "sse2-mul-pi-double", Digest(0x20), {Digest(0), Digest(0x10)}}}};
+      {{TDeterministicCheckKind::dck_mulPiConst, "sse2-mul-pi-double", Digest(0x20), {Digest(0), Digest(0x10)}, 0, {}}}};
   FingerprintFile batches = file;
   batches.body = SliceBatchDigests{"sse-sqrt", {TDeterministicCheckKind::dck_sqrt, 0, 5}, Digest(0x20), 0,
-                                   {Digest(0), Digest(0x10)}};
+                                   {Digest(0), Digest(0x10)}, {}};
   FingerprintFile inputs = file;
   inputs.body = BatchDump{"sse-sqrt", {{TDeterministicCheckKind::dck_sqrt, 1, 5}, 3}, {0x82801800, 0x82801801},
-                          {0x7FC00000, 0xFFFFFFFF}};
+                          {0x7FC00000, 0xFFFFFFFF}, {}};
 
   const std::pair<const FingerprintFile*, std::string> cases[] = {
       {&slices, "\"level\":\"slices\",\"kinds\":[{\"kind\":\"dck_mulPiConst\",\"route\":\"sse2-mul-pi-double\",\"root\":\"" +

@@ -3,10 +3,12 @@
 --kind, or diff with the faulty kind as side A and a good one as side B,
 ends with its status (2 refused before the walk, 3 the walk cut short) and
 its one line naming the kind, and no process of the kinds' is left: neither
-the program nor what it started in the background. A diff row writes --tsv:
-neither the file nor its temporary is left either."""
+the program nor what it started in the background. A diff row writes --tsv
+and a fingerprint row -o FILE: neither the file nor any part of it is left
+either."""
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -40,6 +42,13 @@ CASES = [
     ("diff", "too-many", 3, "kind k: more results than inputs"),
     ("diff", "no-answer", 3, "kind k: no answer to a batch within 1 s"),
     ("diff", "closes-input", 3, "kind k: closed its standard input before the end of the walk"),
+    ("fingerprint", "!./no-such-program", 2,
+     "kind k: exited with status 127 (command not found) before its handshake was whole; {out} was not written"),
+    ("fingerprint", "bad-handshake", 2, "kind k: bad handshake: it does not start with velmora-kind; {out} was not written"),
+    ("fingerprint", "exits-during-walk", 3, "kind k: exited with status 7 during the walk; {out} was not written"),
+    ("fingerprint", "segfault", 3, "kind k: was killed by SIGSEGV during the walk; {out} was not written"),
+    ("fingerprint", "too-many", 3, "kind k: more results than inputs; {out} was not written"),
+    ("fingerprint", "no-answer", 3, "kind k: no answer to a batch within 1 s; {out} was not written"),
 ]
 
 
@@ -66,18 +75,34 @@ def faulty(fault):
     return "'%s' '%s' %s" % (sys.executable, os.path.join(HERE, "faulty_kind.py"), fault)
 
 
+def output_file(work):
+    """Where a diff writes --tsv and a fingerprint -o: in a folder of its own,
+    so that anything a run leaves (FILE, a part of it under another name)
+    is seen."""
+    return os.path.join(work, "out", "out.txt")
+
+
 def command_line(work, subcommand, command):
-    """sums of the kind k alone, or diff of k against a good kind ok, whose
-    processes are recorded in the same file."""
+    """sums or fingerprint of the kind k alone (the fingerprint on two
+    workers, so that two copies run), or diff of k against a good kind ok,
+    whose processes are recorded in the same file."""
     if subcommand == "sums":
         return ["sums", "--kind", "k=" + command, "--timeout", "1", "-j", "1"]
+    if subcommand == "fingerprint":
+        return ["fingerprint", "--kind", "k=" + command, "--timeout", "1", "-j", "2", "-o", output_file(work)]
     _, good = recorded(work, faulty("good"), fresh=False)
     return ["diff", "--kind", "k=" + command, "--kind", "ok=" + good, "k", "ok", "--timeout", "1", "-j", "1",
-            "--tsv", os.path.join(work, "tsv", "out.tsv")]
+            "--tsv", output_file(work)]
+
+
+def fresh_output_folder(work):
+    folder = os.path.dirname(output_file(work))
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
 
 
 def files_left(work):
-    folder = os.path.join(work, "tsv")
+    folder = os.path.dirname(output_file(work))
     left = os.listdir(folder) if os.path.isdir(folder) else []
     return ["files left: %s" % left] if left else []
 
@@ -92,7 +117,8 @@ def left_behind(pids):
 def run_case(locate, work, subcommand, fault, status, line):
     program = fault[1:].format(work=work) if fault.startswith("!") else faulty(fault)
     pids, command = recorded(work, program)
-    os.makedirs(os.path.join(work, "tsv"), exist_ok=True)
+    fresh_output_folder(work)
+    line = line.format(out=output_file(work))
     run = subprocess.run(locate + command_line(work, subcommand, command), capture_output=True, text=True, timeout=60)
     errors = []
     lines = [l for l in run.stderr.splitlines() if l.startswith("velmora-locate:")]
@@ -110,6 +136,7 @@ def interrupted(locate, work, subcommand, said):
     """Ctrl-C while the program works on a batch: the walk stops after it,
     status 130, and the program and its group are ended too."""
     pids, command = recorded(work, faulty("slow"))
+    fresh_output_folder(work)
     args = command_line(work, subcommand, command)
     args.remove("--timeout")
     args.remove("1")
@@ -142,8 +169,8 @@ def main():
         for error in errors:
             print("FAILED %s %s: %s" % (subcommand, fault, error))
         failed = failed or bool(errors)
-    stops = [("sums", "after 0 of 1 checks"), ("diff", "before the end; %s was not written"
-                                                  % os.path.join(args.work, "tsv", "out.tsv"))]
+    not_written = "before the end; %s was not written" % output_file(args.work)
+    stops = [("sums", "after 0 of 1 checks"), ("diff", not_written), ("fingerprint", not_written)]
     for subcommand, said in stops:
         for error in interrupted(args.locate, args.work, subcommand, said):
             print("FAILED %s interrupted: %s" % (subcommand, error))
