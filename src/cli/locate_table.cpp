@@ -167,11 +167,12 @@ std::vector<Option> WalkOptions() {
        "each profile takes, then the routes no profile takes."},
       {"--slice", "", "KIND:S:E", "a slice KIND:S:E", "diff", "walk only that slice (sign bit S, biased exponent E)",
        "Walks only the slice of sign bit S and biased exponent E (1 to 254) instead of the whole range. KIND is "
-       "the kind of side A or of side B: both walk the same range."},
+       "the kind of side A or of side B: both walk the same range. Where both sides are programs (--kind), it "
+       "is either side's NAME, and the slice must lie in the range their handshakes said."},
       {"--batch", "", "KIND:S:E:B", "a batch KIND:S:E:B", "diff",
        "walk only batch B (from 0) of that slice\n(KIND: the kind of side A or of side B)",
        "Walks only batch B, counted from 0, of the slice KIND:S:E; the batch a narrowing of two fingerprints "
-       "names. It names its slice, so it is given instead of --slice, not with it."},
+       "names. It names its slice, so it is given instead of --slice, not with it; of two programs, NAME:S:E:B."},
       {"--limit", "", "N", "a number of inputs to list", "diff", "differing inputs to list (default 20; 0 lists none)",
        "Lists the first N differing inputs in the report (default 20); 0 lists none, and the histogram and the "
        "counts still cover every input."},

@@ -71,18 +71,33 @@ unsigned Workers(const std::optional<std::string>& given, unsigned defaultWorker
   return static_cast<unsigned>(*n);
 }
 
+// --slice NAME:S:E or --batch NAME:S:E:B of a diff of two programs: either
+// side's NAME. The numbers' place in the range waits for the handshakes.
+void ParseProgramDiffScope(const std::string& given, bool isSlice, DiffCommand& diff) {
+  const auto place = isSlice ? ParseProgramSliceName(given) : ParseProgramBatchName(given);
+  const std::string form = isSlice ? "--slice needs NAME:S:E" : "--batch needs NAME:S:E:B";
+  if (!place || (place->name != diff.a.program && place->name != diff.b.program))
+    throw UsageError(form + " of " + diff.a.program + " or " + diff.b.program + ", not " + Quoted(given));
+  diff.slice = place->batch.slice;
+  if (!isSlice) diff.batch = place->batch.batch;
+  diff.sliceProgram = place->name;
+}
+
 // --slice or --batch: a part of the range, named by either side's kind.
 void ParseDiffScope(const Options& options, DiffCommand& diff) {
   const auto sliceGiven = options.Value("--slice");
   const auto batchGiven = options.Value("--batch");
   if (sliceGiven && batchGiven) throw UsageError("--batch names its slice; give --slice or --batch, not both");
   if (!sliceGiven && !batchGiven) return;
-  // A slice is named by a built-in kind: a program's range is not known
-  // until it has said its handshake, and is then held to the other side's.
+  // With a built-in side, that side's kind names the slice: a program's
+  // range is not known until it has said its handshake, and is then held to
+  // the other side's. Two programs: either NAME, held to the range later.
   const char* option = sliceGiven ? "--slice" : "--batch";
-  if (!diff.a.program.empty() && !diff.b.program.empty())
-    throw UsageError(std::string(option) + " names a built-in side's slice; both sides are programs");
   const std::string& given = sliceGiven ? *sliceGiven : *batchGiven;
+  if (!diff.a.program.empty() && !diff.b.program.empty()) {
+    ParseProgramDiffScope(given, sliceGiven.has_value(), diff);
+    return;
+  }
   SliceName slice;
   if (sliceGiven) {
     const auto name = ParseSliceName(given);

@@ -65,6 +65,9 @@ struct DiffCommand {
   // Only this slice, or only this batch of it, instead of the whole range.
   std::optional<SliceName> slice;
   std::optional<uint32_t> batch;
+  // When both sides are programs, the NAME that named the slice (its kind
+  // is then no built-in one), held to the range once the handshakes are in.
+  std::string sliceProgram;
   bool json = false;
   unsigned workers = 1;
   // --kind: the programs that sides name (program_kind_args.h).

@@ -46,6 +46,17 @@ void RefuseOtherWalks(const DiffCommand& diff, const SideWalk& a, const SideWalk
                                      " gives " + TypeText(b.type) + ": a program must give the other side's type");
 }
 
+// NAME:S:E[:B] of a diff of two programs, now that their range is known:
+// the slice (batch) must lie in it.
+std::string ProgramScopeName(const DiffCommand& diff, const CheckRange& range) {
+  const std::string& name = diff.sliceProgram;
+  const std::string problem = diff.batch ? BatchProblemIn(range, name, BatchName{*diff.slice, *diff.batch})
+                                         : SliceProblemIn(range, name, *diff.slice);
+  if (!problem.empty()) throw programs::ProgramFault(programs::kFaultBeforeWalk, "kind " + name + ": " + problem);
+  const std::string slice = ProgramSliceText(name, diff.slice->sign, diff.slice->exponent);
+  return diff.batch ? slice + ":" + std::to_string(*diff.batch) : slice;
+}
+
 }  // namespace
 
 DiffHead DiffHeadOf(const DiffCommand& diff, std::string processorLine, const ProgramKinds* programs) {
@@ -65,6 +76,7 @@ DiffHead DiffHeadOf(const DiffCommand& diff, std::string processorLine, const Pr
     head.scope = DiffScope{diff.slice->exponent, diff.slice->sign, diff.batch};
     head.scopeName = diff.batch ? NameText(BatchName{*diff.slice, *diff.batch}) : NameText(*diff.slice);
   }
+  if (!diff.sliceProgram.empty()) head.scopeName = ProgramScopeName(diff, head.range);
   return head;
 }
 

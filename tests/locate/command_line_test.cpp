@@ -135,8 +135,14 @@ TEST(CommandLine, RefusedWithOneLine) {
       {{"diff", "--kind", "a=./f", "--kind", "a=./g", "a", "a"}, "--kind a given twice"},
       {{"diff", "--kind", "dck_sqrt=./f", "dck_sqrt", "dck_sqrt"}, "--kind dck_sqrt is a built-in kind's name"},
       {{"diff", "dck_sqrt", "dck_sqrt", "--timeout", "3"}, "--timeout is for a --kind NAME=COMMAND"},
+      // Two programs: the slice is named by either NAME; a built-in kind's
+      // name, or a NAME that is no side, is a slip.
       {{"diff", "--kind", "a=./f", "--kind", "b=./g", "a", "b", "--slice", "dck_sqrt:0:5"},
-       "--slice names a built-in side's slice; both sides are programs"},
+       "--slice needs NAME:S:E of a or b, not \"dck_sqrt:0:5\""},
+      {{"diff", "--kind", "a=./f", "--kind", "b=./g", "a", "b", "--batch", "c:0:5:0"},
+       "--batch needs NAME:S:E:B of a or b, not \"c:0:5:0\""},
+      {{"diff", "--kind", "a=./f", "--kind", "b=./g", "a", "b", "--batch", "a:0:5"},
+       "--batch needs NAME:S:E:B of a or b, not \"a:0:5\""},
       {{"diff", "--kind", "a=./f", "a", "dck_sqrt@sse-sqrt", "--batch", "dck_sin:0:5:0"},
        "--batch names dck_sin, but diff compares a and dck_sqrt@sse-sqrt"},
       {{"diff", "--profiles", "x64-322", "x64-264", "--kind", "a=./f"},

@@ -76,8 +76,28 @@ def cross_builds(locate, source, work, qemu, include):
             fail("flags %s: -j 1 and -j 3 differ:\n%s\n%s" % (contraction, one, three))
         if not one.startswith("A: x86, program " + x86 + ": damped step") or "\nB: arm, program " not in one:
             fail("the sides are not shown by their names:\n" + one)
+        if not contraction:
+            sliced(locate, kinds, counter)
     if count == "0":
         fail("the plain loop counts no input where fusing changes the result: the example shows nothing")
+
+
+def sliced(locate, kinds, counter):
+    """Two programs over one slice and one batch of it, named by either
+    NAME, against the plain loop over just those inputs; a slice outside
+    the range the handshakes said is refused before the walk."""
+    for scope, lo_hi_name, (lo, hi) in (("--slice", "arm:0:127", (127 << 23, STEP_HI)),
+                                        ("--batch", "x86:0:126:5", ((126 << 23) + 5 * 2048, (126 << 23) + 6 * 2048 - 1))):
+        expected = subprocess.run([counter, "%X" % lo, "%X" % hi, STEP_K, STEP_C], capture_output=True, text=True,
+                                  check=True).stdout.strip()
+        out = diff(locate, *kinds, scope, lo_hi_name, "-j", "2", status=1)
+        if last_line(out) != "%s of %d inputs differ" % (expected, hi - lo + 1):
+            fail("%s %s: %r, where the plain loop counts %s" % (scope, lo_hi_name, last_line(out), expected))
+        if "\nwalked: only %s %s," % (scope[2:], lo_hi_name) not in out:
+            fail("%s %s: the report does not name its scope:\n%s" % (scope, lo_hi_name, out))
+    run = subprocess.run(locate + ["diff", *kinds, "--slice", "x86:0:128"], capture_output=True, text=True, timeout=60)
+    if run.returncode != 2 or run.stderr != "velmora-locate: kind x86: x86 walks exponents 126 to 127, not 128\n":
+        fail("a slice outside the range: status %d, %r" % (run.returncode, run.stderr))
 
 
 def against_routes(locate, source, work, include):
