@@ -219,7 +219,7 @@ class Reader {
 
   // "said HANDSHAKE", read back by the parser the program's own line went
   // through, so a record says nothing a program could not have said.
-  programs::Handshake SaidRecord() {
+  programs::Handshake SaidRecord(bool dump = false) {
     const std::string_view said = Record("\"said HANDSHAKE\"");
     if (!said.starts_with("said ")) Refuse(line_, "expected \"said HANDSHAKE\", found " + Excerpt(said));
     // A program's line is at most this long, its line end included.
@@ -229,8 +229,9 @@ class Reader {
     std::string why;
     const auto handshake = programs::ParseHandshake(said.substr(5), why);
     if (!handshake) Refuse(line_, "the program kind's " + why);
-    if (handshake->result == programs::ResultKind::kF64 || handshake->result == programs::ResultKind::kI64)
-      Refuse(line_, "a program kind of 8-byte results, which this velmora-locate does not walk");
+    // A dump's result words are 8 hex digits: an 8-byte kind is never dumped.
+    if (dump && programs::ResultBytes(handshake->result) == 8)
+      Refuse(line_, "a dump of a program kind of 8-byte results, which this velmora-locate does not dump");
     return *handshake;
   }
 
@@ -241,7 +242,7 @@ class Reader {
       route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
       return;
     }
-    program->said = SaidRecord();
+    program->said = SaidRecord(batch);
     const std::string problem = batch ? BatchProblemIn(program->said.range, program->name, at)
                                       : SliceProblemIn(program->said.range, program->name, at.slice);
     if (!problem.empty()) Refuse(line_ - 1, problem);

@@ -17,6 +17,11 @@ inline constexpr size_t kMaxHandshakeBytes = 512;  // with its line end
 
 enum class ResultKind : uint8_t { kF32, kI32, kF64, kI64 };
 
+// The bytes of one result on the stream, and in every digest of it.
+inline constexpr uint32_t ResultBytes(ResultKind kind) {
+  return kind == ResultKind::kF64 || kind == ResultKind::kI64 ? 8 : 4;
+}
+
 struct Handshake {
   uint32_t version = 0;
   ResultKind result = ResultKind::kF32;
