@@ -22,6 +22,9 @@ inline constexpr uint32_t ResultBytes(ResultKind kind) {
   return kind == ResultKind::kF64 || kind == ResultKind::kI64 ? 8 : 4;
 }
 
+// "f32", "i32", "f64" or "i64", as a handshake says it.
+const char* ResultText(ResultKind kind);
+
 struct Handshake {
   uint32_t version = 0;
   ResultKind result = ResultKind::kF32;
