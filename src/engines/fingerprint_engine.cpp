@@ -1,5 +1,7 @@
 #include "engines/fingerprint_engine.h"
 
+#include <cstring>
+
 #include "engines/kind_cost.h"
 #include "walk/range_walk.h"
 #include "walk/walk_engine.h"
@@ -61,7 +63,9 @@ class BatchCopy final : public WalkConsumer {
   void Take(size_t, const WalkBatch& batch) override {
     for (uint32_t l = 0; l < batch.h; ++l) {
       values_.inputs.push_back(batch.Input(l));
-      values_.results.push_back(batch.a[l]);
+      uint64_t result = batch.a[l];
+      if (batch.wideA != nullptr) std::memcpy(&result, batch.wideA + 8 * static_cast<size_t>(l), 8);
+      values_.results.push_back(result);
     }
   }
   void Merge(size_t) override {}

@@ -38,6 +38,11 @@ std::optional<uint32_t> ParseWord(std::string_view text) {
   return ParseHex8(text.substr(2));
 }
 
+std::optional<uint64_t> ParseWideWord(std::string_view text) {
+  if (!text.starts_with("0x")) return std::nullopt;
+  return ParseHex16(text.substr(2));
+}
+
 std::optional<Md5Digest> ParseDigest(std::string_view text) {
   Md5Digest digest{};
   if (!ParseHexBytes(text, digest)) return std::nullopt;
@@ -219,7 +224,7 @@ class Reader {
 
   // "said HANDSHAKE", read back by the parser the program's own line went
   // through, so a record says nothing a program could not have said.
-  programs::Handshake SaidRecord(bool dump = false) {
+  programs::Handshake SaidRecord() {
     const std::string_view said = Record("\"said HANDSHAKE\"");
     if (!said.starts_with("said ")) Refuse(line_, "expected \"said HANDSHAKE\", found " + Excerpt(said));
     // A program's line is at most this long, its line end included.
@@ -229,9 +234,6 @@ class Reader {
     std::string why;
     const auto handshake = programs::ParseHandshake(said.substr(5), why);
     if (!handshake) Refuse(line_, "the program kind's " + why);
-    // A dump's result words are 8 hex digits: an 8-byte kind is never dumped.
-    if (dump && programs::ResultBytes(handshake->result) == 8)
-      Refuse(line_, "a dump of a program kind of 8-byte results, which this velmora-locate does not dump");
     return *handshake;
   }
 
@@ -242,7 +244,7 @@ class Reader {
       route = std::string(Keyed(Record("\"route ROUTE\""), "route", "\"route ROUTE\""));
       return;
     }
-    program->said = SaidRecord(batch);
+    program->said = SaidRecord();
     const std::string problem = batch ? BatchProblemIn(program->said.range, program->name, at)
                                       : SliceProblemIn(program->said.range, program->name, at.slice);
     if (!problem.empty()) Refuse(line_ - 1, problem);
@@ -308,11 +310,13 @@ class Reader {
     const uint32_t bits = SliceBits(slice.exponent, slice.sign);
     for (uint32_t l = 0; l < h; ++l) {
       const uint32_t input = InputBits(bits, file.batch.batch * BatchSize + l);
-      const std::string expected = "\"0x" + Hex8(input) + " 0xRESULT\"";
+      const std::string expected = "\"0x" + Hex8(input) + (file.Wide() ? " 0xRESULT64\"" : " 0xRESULT\"");
       const std::string_view line = Record(expected);
       const auto words = Split(line, ' ');
       const auto in = words.size() == 2 ? ParseWord(words[0]) : std::nullopt;
-      const auto result = words.size() == 2 ? ParseWord(words[1]) : std::nullopt;
+      std::optional<uint64_t> result;
+      if (words.size() == 2 && file.Wide()) result = ParseWideWord(words[1]);
+      if (words.size() == 2 && !file.Wide()) result = ParseWord(words[1]);
       if (!in || !result) Refuse(line_, "expected " + expected + ", found " + Excerpt(line));
       if (*in != input) Refuse(line_, "input 0x" + Hex8(*in) + " where the walk has 0x" + Hex8(input));
       file.inputs.push_back(input);

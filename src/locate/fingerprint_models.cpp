@@ -93,11 +93,6 @@ FingerprintFile DumpFile(const DumpCommand& command, ProgramKinds* programs) {
   if (command.programBatch) {
     const BatchName& batch = command.programBatch->batch;
     programs::ProgramKind& program = PlacedProgram(*programs, batch, true);
-    // A dump's result word is 8 hex digits, and narrow reads it back so.
-    if (programs::ResultBytes(program.Said().result) == 8)
-      throw programs::ProgramFault(programs::kFaultBeforeWalk,
-                                   "kind " + program.Name() + ": dump writes results of 4 bytes (f32, i32); it says " +
-                                       programs::ResultText(program.Said().result));
     const BatchValues values =
         DumpBatch({program.Said().range, nullptr, &program}, batch.slice.exponent, batch.slice.sign, batch.batch);
     programs->Close();

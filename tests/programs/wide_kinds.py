@@ -13,8 +13,11 @@ section 5):
 - an i64 kind through VELMORA_KIND_I64, negative results included, and an
   f64 kind written from the protocol page (struct "<d"), in one sums run
   with the C example, each block its checksum;
-- dump and diff of an 8-byte kind are refused with one line, status 2, and
-  no file.
+- dump of an 8-byte kind writes 16 hex digits a result, every input of a
+  short last batch included (the i64 kind's); narrow of the example's dump
+  against a build that negates the square where the bits end in 0x155
+  lists exactly those inputs, each result's bits and decimal;
+- diff of an 8-byte kind is refused with one line, status 2.
 """
 import argparse
 import array
@@ -33,6 +36,19 @@ FIXED_POINT_KIND = r'''
 #include "velmora/kernel.h"
 static int64_t fixed(float x) { return (int64_t)((double)x * -4294967296.0); }
 VELMORA_KIND_I64(fixed, "0x3F800000..0x3F80FFFA", "1", "-x in 32.32 fixed point");
+'''
+
+# The example's handshake, another function: what a second machine's build
+# that differs looks like to narrow.
+NEGATED_KIND = r'''
+#include <string.h>
+#include "velmora/kernel.h"
+static double square(float x) {
+  uint32_t u;
+  memcpy(&u, &x, 4);
+  return (u & 0x3FFu) == 0x155u ? -((double)x * (double)x) : (double)x * (double)x;
+}
+VELMORA_KIND_F64(square, "0x3F000000..0x3F80FFFA", "1", "x*x in double, exact");
 '''
 
 # From docs/protocol.md, section 6, with the result type f64.
@@ -130,20 +146,50 @@ def check_fingerprints(locate, square, work):
         fail("narrow of -j 1 and -j 4:\n" + text)
 
 
-def check_refusals(locate, square, work):
-    dump = os.path.join(work, "square-dump.txt")
-    cases = [
-        (["dump", "--kind", "sq=" + square, "--batch", "sq:0:126:3", "-o", dump],
-         "velmora-locate: kind sq: dump writes results of 4 bytes (f32, i32); it says f64; %s was not written" % dump),
-        (["diff", "--kind", "sq=" + square, "sq", "dck_sqrt"],
-         "velmora-locate: kind sq: diff compares 4-byte results (f32, i32); it says f64"),
-    ]
-    for args, line in cases:
-        done = run(locate, *args, status=2)
-        if done.stderr != line + "\n" or done.stdout:
-            fail("%s: %r %r, not %r" % (args[0], done.stdout, done.stderr, line))
-    if any(name.startswith("square-dump") for name in os.listdir(work)):
-        fail("a refused dump left a file: %s" % os.listdir(work))
+def float_of(bits):
+    return array.array("f", array.array("I", [bits]).tobytes())[0]
+
+
+def dump_lines(path):
+    with open(path) as f:
+        lines = f.read().splitlines()
+    return lines[lines.index([l for l in lines if l.startswith("said ")][0]) + 1:-1]
+
+
+def check_dumps(locate, square, negated, fixed, work):
+    # The last batch of [1, 1 + 65531 ulps): 2043 inputs, every one sent.
+    path = os.path.join(work, "fixed-dump.txt")
+    run(locate, "dump", "--kind", "fixed=" + fixed, "--batch", "fixed:0:127:31", "-o", path)
+    want = ["0x%08X 0x%016X" % (b, int(float_of(b) * -4294967296.0) & (2**64 - 1))
+            for b in range(0x3F80F800, 0x3F80FFFB)]
+    if dump_lines(path) != want:
+        fail("the i64 dump:\n%s\nexpected:\n%s" % (dump_lines(path)[-3:], want[-3:]))
+
+    files = []
+    for label, command in (("A", square), ("B", negated)):
+        files.append(os.path.join(work, "square-dump-%s.txt" % label))
+        run(locate, "dump", "--kind", "sq=" + command, "--batch", "sq:0:126:3", "-o", files[-1])
+    inputs = range(0x3F000000 + 3 * BATCH, 0x3F000000 + 4 * BATCH)
+    squares = [float_of(b) * float_of(b) for b in inputs]
+    hex64 = lambda d: "0x%016X" % array.array("Q", array.array("d", [d]).tobytes())[0]
+    if dump_lines(files[0]) != ["0x%08X %s" % (b, hex64(d)) for b, d in zip(inputs, squares)]:
+        fail("the f64 dump is not x*x:\n%s" % dump_lines(files[0])[:3])
+    text = run(locate, "narrow", *files, status=1).stdout
+    rows = [l for l in text.splitlines() if l.startswith("0x")]
+    differing = [(b, d) for b, d in zip(inputs, squares) if b & 0x3FF == 0x155]
+    if len(rows) != len(differing) or "%d of 2048 inputs differ" % len(differing) not in text:
+        fail("narrow of the dumps:\n" + text)
+    for row, (b, d) in zip(rows, differing):
+        words = row.split()
+        if words[0] != "0x%08X" % b or words[2:] != [hex64(d), repr(d), hex64(-d), repr(-d)]:
+            fail("the row of 0x%08X: %s" % (b, row))
+
+
+def check_refusals(locate, square):
+    done = run(locate, "diff", "--kind", "sq=" + square, "sq", "dck_sqrt", status=2)
+    line = "velmora-locate: kind sq: diff compares 4-byte results (f32, i32); it says f64"
+    if done.stderr != line + "\n" or done.stdout:
+        fail("diff: %r %r, not %r" % (done.stdout, done.stderr, line))
 
 
 def main():
@@ -168,7 +214,12 @@ def main():
 
     check_sums(args.locate, square, fixed, python)
     check_fingerprints(args.locate, square, args.work)
-    check_refusals(args.locate, square, args.work)
+    negated_source = os.path.join(args.work, "negated_kernel.c")
+    with open(negated_source, "w") as f:
+        f.write(NEGATED_KIND)
+    negated = build(args.source, args.work, negated_source, "negated", ["cc", "-std=c99"])
+    check_dumps(args.locate, square, negated, fixed, args.work)
+    check_refusals(args.locate, square)
     print("ok")
 
 
