@@ -10,8 +10,9 @@
  * then `velmora-locate sums --kind mine=./root`. The range, version and
  * description are string literals (the handshake is pasted from them);
  * the range is "all", "finite", a built-in kind's name or "LO..HI". The
- * function takes a float and returns a float (VELMORA_KIND_F32) or an
- * int32_t (VELMORA_KIND_I32). Include this header in one file of the
+ * function takes a float and returns a float (VELMORA_KIND_F32), an
+ * int32_t (VELMORA_KIND_I32), a double (VELMORA_KIND_F64) or an int64_t
+ * (VELMORA_KIND_I64). Include this header in one file of the
  * program, the one that holds the macro. C99 or C++.
  */
 #ifndef VELMORA_KERNEL_H
@@ -38,6 +39,11 @@ static inline void velmora_put32_(unsigned char* p, uint32_t u) {
   p[1] = (unsigned char)(u >> 8);
   p[2] = (unsigned char)(u >> 16);
   p[3] = (unsigned char)(u >> 24);
+}
+
+static inline void velmora_put64_(unsigned char* p, uint64_t u) {
+  velmora_put32_(p, (uint32_t)u);
+  velmora_put32_(p + 4, (uint32_t)(u >> 32));
 }
 
 typedef void (*velmora_batch_fn_)(const float* in, unsigned char* out, uint32_t n);
@@ -112,5 +118,12 @@ static inline int velmora_main_(const char* said, size_t size, velmora_batch_fn_
 
 #define VELMORA_KIND_I32(fn, range, version, description) \
   VELMORA_KIND_(fn, "i32", int32_t, 4, velmora_put32_(out + 4 * i, (uint32_t)r), range, version, description)
+
+#define VELMORA_KIND_F64(fn, range, version, description)                                          \
+  VELMORA_KIND_(fn, "f64", double, 8, uint64_t u; memcpy(&u, &r, 8); velmora_put64_(out + 8 * i, u), \
+                range, version, description)
+
+#define VELMORA_KIND_I64(fn, range, version, description) \
+  VELMORA_KIND_(fn, "i64", int64_t, 8, velmora_put64_(out + 8 * i, (uint64_t)r), range, version, description)
 
 #endif /* VELMORA_KERNEL_H */

@@ -92,7 +92,7 @@ Walked WalkAndReport(Console& console, const CheckPlan& plan, const WalkControl*
       range, WalkScope::Whole(), {plan.formula, nullptr, plan.source}, {batch, nullptr, ones}, control,
       [&](const WalkBatch& b) {
         valuesDone += b.h;
-        Md5Update(digest, b.a, static_cast<size_t>(b.h) * 4);
+        Md5Update(digest, b.ResultsA(), b.ResultBytesA());
         const int32_t percent = PercentDone(b.exponent, range);
         if (percent != lastPercent) {
           if (percent % 3 == 0) console.Write({"."});

@@ -1,5 +1,7 @@
 #include "engines/fingerprint_engine.h"
 
+#include <cstring>
+
 #include "engines/kind_cost.h"
 #include "walk/range_walk.h"
 #include "walk/walk_engine.h"
@@ -10,8 +12,6 @@ namespace {
 // What a program kind is costed by: nothing, every value alike.
 void NoCost(uint32_t*, uint32_t, const float*) {}
 
-size_t ByteCount(const WalkBatch& batch) { return static_cast<size_t>(batch.h) * 4; }
-
 // One MD5 per slice, in the slot of its item; a slot is a cache line apart
 // from its neighbours, which other workers are digesting at the same time.
 class SliceDigests final : public WalkConsumer {
@@ -21,7 +21,7 @@ class SliceDigests final : public WalkConsumer {
 
   void Begin(size_t item) override { Md5Init(slots_[item].context); }
   void Take(size_t item, const WalkBatch& batch) override {
-    Md5Update(slots_[item].context, batch.a, ByteCount(batch));
+    Md5Update(slots_[item].context, batch.ResultsA(), batch.ResultBytesA());
   }
   void Finish(size_t item) override { slots_[item].digest = Md5Final(slots_[item].context); }
   void Merge(size_t item) override {
@@ -43,10 +43,10 @@ class BatchDigests final : public WalkConsumer {
  public:
   explicit BatchDigests(SliceFingerprint& print) : print_(print) { Md5Init(slice_); }
   void Take(size_t, const WalkBatch& batch) override {
-    Md5Update(slice_, batch.a, ByteCount(batch));
+    Md5Update(slice_, batch.ResultsA(), batch.ResultBytesA());
     Md5Context one;
     Md5Init(one);
-    Md5Update(one, batch.a, ByteCount(batch));
+    Md5Update(one, batch.ResultsA(), batch.ResultBytesA());
     print_.batches.push_back(Md5Final(one));
   }
   void Finish(size_t) override { print_.slice = Md5Final(slice_); }
@@ -63,7 +63,9 @@ class BatchCopy final : public WalkConsumer {
   void Take(size_t, const WalkBatch& batch) override {
     for (uint32_t l = 0; l < batch.h; ++l) {
       values_.inputs.push_back(batch.Input(l));
-      values_.results.push_back(batch.a[l]);
+      uint64_t result = batch.a[l];
+      if (batch.wideA != nullptr) std::memcpy(&result, batch.wideA + 8 * static_cast<size_t>(l), 8);
+      values_.results.push_back(result);
     }
   }
   void Merge(size_t) override {}

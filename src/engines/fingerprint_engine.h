@@ -62,9 +62,11 @@ struct SliceFingerprint {
 // checks' float words.
 SliceFingerprint FingerprintSlice(const FingerprintJob& job, uint32_t exponent, uint32_t sign);
 
+// A 4-byte result in the low half of its word; a source's 8-byte results
+// (f64, i64) whole.
 struct BatchValues {
   std::vector<uint32_t> inputs;
-  std::vector<uint32_t> results;
+  std::vector<uint64_t> results;
 };
 
 // Batch `batch` (from 0) of the slice; it must exist.

@@ -59,7 +59,9 @@ void AppendRecords(std::string& text, const SliceBatchDigests& file) {
 
 void AppendRecords(std::string& text, const BatchDump& file) {
   text += WalkerLine(file.route, file.program);
-  for (size_t i = 0; i < file.inputs.size(); ++i) text += "0x" + Hex8(file.inputs[i]) + " 0x" + Hex8(file.results[i]) + "\n";
+  for (size_t i = 0; i < file.inputs.size(); ++i)
+    text += "0x" + Hex8(file.inputs[i]) + " 0x" +
+            (file.Wide() ? Hex16(file.results[i]) : Hex8(static_cast<uint32_t>(file.results[i]))) + "\n";
 }
 
 }  // namespace

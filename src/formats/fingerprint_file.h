@@ -115,8 +115,10 @@ struct BatchDump {
   std::string route;
   BatchName batch{};
   std::vector<uint32_t> inputs;
-  std::vector<uint32_t> results;
+  std::vector<uint64_t> results;  // 4-byte results in the low half
   std::optional<ProgramRecord> program;  // the batch is of this program kind (batch.slice.kind unused)
+  // A program kind of 8-byte results (f64, i64): 16 hex digits a result.
+  bool Wide() const { return program && programs::ResultBytes(program->said.result) == 8; }
 };
 
 // In FingerprintLevel's order.

@@ -38,6 +38,11 @@ std::optional<uint32_t> ParseWord(std::string_view text) {
   return ParseHex8(text.substr(2));
 }
 
+std::optional<uint64_t> ParseWideWord(std::string_view text) {
+  if (!text.starts_with("0x")) return std::nullopt;
+  return ParseHex16(text.substr(2));
+}
+
 std::optional<Md5Digest> ParseDigest(std::string_view text) {
   Md5Digest digest{};
   if (!ParseHexBytes(text, digest)) return std::nullopt;
@@ -229,8 +234,6 @@ class Reader {
     std::string why;
     const auto handshake = programs::ParseHandshake(said.substr(5), why);
     if (!handshake) Refuse(line_, "the program kind's " + why);
-    if (handshake->result == programs::ResultKind::kF64 || handshake->result == programs::ResultKind::kI64)
-      Refuse(line_, "a program kind of 8-byte results, which this velmora-locate does not walk");
     return *handshake;
   }
 
@@ -307,11 +310,13 @@ class Reader {
     const uint32_t bits = SliceBits(slice.exponent, slice.sign);
     for (uint32_t l = 0; l < h; ++l) {
       const uint32_t input = InputBits(bits, file.batch.batch * BatchSize + l);
-      const std::string expected = "\"0x" + Hex8(input) + " 0xRESULT\"";
+      const std::string expected = "\"0x" + Hex8(input) + (file.Wide() ? " 0xRESULT64\"" : " 0xRESULT\"");
       const std::string_view line = Record(expected);
       const auto words = Split(line, ' ');
       const auto in = words.size() == 2 ? ParseWord(words[0]) : std::nullopt;
-      const auto result = words.size() == 2 ? ParseWord(words[1]) : std::nullopt;
+      std::optional<uint64_t> result;
+      if (words.size() == 2 && file.Wide()) result = ParseWideWord(words[1]);
+      if (words.size() == 2 && !file.Wide()) result = ParseWord(words[1]);
       if (!in || !result) Refuse(line_, "expected " + expected + ", found " + Excerpt(line));
       if (*in != input) Refuse(line_, "input 0x" + Hex8(*in) + " where the walk has 0x" + Hex8(input));
       file.inputs.push_back(input);

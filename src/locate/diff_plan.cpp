@@ -27,7 +27,11 @@ SideWalk WalkOf(const Side& side, const DiffCommand& diff, const ProgramKinds* p
   for (const ProgramKindArg& arg : diff.programs)
     if (arg.name == side.program) command = arg.command;
   const programs::Handshake& said = kind->Said();
-  // 8-byte results are refused by the handshake's reader.
+  // Differences are listed as 4-byte words with their distance in ulps.
+  if (programs::ResultBytes(said.result) == 8)
+    throw programs::ProgramFault(programs::kFaultBeforeWalk, "kind " + side.program +
+                                                                 ": diff compares 4-byte results (f32, i32); it says " +
+                                                                 programs::ResultText(said.result));
   const ResultType type = said.result == programs::ResultKind::kI32 ? ResultType::kInteger : ResultType::kSingle;
   return {said.range, type, ProgramSaid{command, said}};
 }

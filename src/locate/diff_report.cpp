@@ -163,6 +163,14 @@ std::string DifferenceRow(const Difference& d, const BodyTypes& types) {
          Padded(WordText(d.b, types.b), 28) + DistanceText(DistanceOf(d.a, d.b, types.distance)) + "\n";
 }
 
+// The 8-byte words are 16 digits and up to 24 characters of decimal.
+std::string WideDifferenceHead() { return Padded("input", 28) + Padded("A", 44) + "B\n"; }
+
+std::string WideDifferenceRow(const WideDifference& d, bool integers) {
+  return Padded(WordText(d.input, ResultType::kSingle), 28) + Padded(WideWordText(d.a, integers), 44) +
+         WideWordText(d.b, integers) + "\n";
+}
+
 std::string LastLine(uint64_t differing, uint64_t values) {
   return std::to_string(differing) + " of " + std::to_string(values) + " inputs differ\n";
 }

@@ -36,6 +36,14 @@ std::string ScopeText(const CheckRange& range, const DiffScope& scope);
 std::string DiffBody(const DiffOutcome& outcome, const BodyTypes& types, uint64_t limit);
 
 // The list of differing inputs: its head line, and one row per input.
+// An input where two 8-byte results (f64, i64) differ: compared by bits.
+struct WideDifference {
+  uint32_t input;
+  uint64_t a;
+  uint64_t b;
+};
+std::string WideDifferenceHead();
+std::string WideDifferenceRow(const WideDifference& d, bool integers);
 std::string DifferenceHead();
 std::string DifferenceRow(const Difference& d, const BodyTypes& types);
 

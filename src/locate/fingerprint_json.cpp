@@ -70,7 +70,7 @@ void LevelObjects(JsonWriter& json, const BatchDump& file) {
   for (size_t i = 0; i < file.inputs.size(); ++i)
     json.BeginObject()
         .Field("input", "0x" + Hex8(file.inputs[i]))
-        .Field("result", "0x" + Hex8(file.results[i]))
+        .Field("result", "0x" + (file.Wide() ? Hex16(file.results[i]) : Hex8(static_cast<uint32_t>(file.results[i]))))
         .EndObject();
   json.EndArray();
 }

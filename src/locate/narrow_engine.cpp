@@ -220,9 +220,15 @@ void NarrowInputs(const NarrowSide& a, const NarrowSide& b, const NarrowOptions&
   level.firstInput = fa.inputs.front();
   level.lastInput = fa.inputs.back();
   const uint64_t limit = options.limit.value_or(UINT64_MAX);
+  level.wide = fa.Wide();
+  level.wideIntegers = level.wide && fa.program->said.result == programs::ResultKind::kI64;
   for (size_t i = 0; i < fa.inputs.size(); ++i) {
-    if (fa.results[i] == fb.results[i]) continue;
-    if (level.differing++ < limit) level.listed.push_back({fa.inputs[i], fa.results[i], fb.results[i]});
+    if (fa.results[i] == fb.results[i] || level.differing++ >= limit) continue;
+    if (level.wide)
+      level.wideListed.push_back({fa.inputs[i], fa.results[i], fb.results[i]});
+    else
+      level.listed.push_back(
+          {fa.inputs[i], static_cast<uint32_t>(fa.results[i]), static_cast<uint32_t>(fb.results[i])});
   }
   model.verdict = level.differing != 0 ? NarrowVerdict::kDiffer : NarrowVerdict::kAgree;
   model.level = std::move(level);

@@ -91,8 +91,23 @@ void LevelJson(JsonWriter& json, const NarrowModel& model, const BatchesNarrow& 
   NextJson(json, model.next);
 }
 
+// Compared by bits: no distance.
+void WideLevelJson(JsonWriter& json, const InputsNarrow& level) {
+  json.Field("results", level.wideIntegers ? "int64" : "doubles");
+  json.Field("values", level.values);
+  json.Key("differences").BeginArray();
+  for (const WideDifference& d : level.wideListed)
+    json.BeginObject()
+        .Field("input", "0x" + Hex8(d.input))
+        .Field("a", "0x" + Hex16(d.a))
+        .Field("b", "0x" + Hex16(d.b))
+        .EndObject();
+  json.EndArray().Field("differing", level.differing).Field("differ", level.differing != 0);
+}
+
 void LevelJson(JsonWriter& json, const NarrowModel&, const InputsNarrow& level) {
   WalkJson(json, "batch", level.walk);
+  if (level.wide) return WideLevelJson(json, level);
   json.Field("results", level.types.distance == ResultType::kInteger ? "integers" : "singles");
   json.Field("values", level.values);
   json.Key("differences").BeginArray();

@@ -91,6 +91,11 @@ struct InputsNarrow {
   uint32_t lastInput = 0;
   uint64_t differing = 0;
   std::vector<Difference> listed;  // the first of them, as many as the limit lets
+  // A program kind of 8-byte results: compared by bits, listed here instead
+  // (no distance: ulps of two doubles are not the singles' kind of measure).
+  bool wide = false;
+  bool wideIntegers = false;  // i64, else f64
+  std::vector<WideDifference> wideListed;
 };
 
 enum class NarrowVerdict {

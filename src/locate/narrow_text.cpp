@@ -107,14 +107,15 @@ std::string LevelText(const NarrowModel& model, const BatchesNarrow& level, bool
 std::string LevelText(const NarrowModel&, const InputsNarrow& level, bool) {
   std::string text = KindsNote(level.walk) + level.walk.name + ": inputs 0x" + Hex8(level.firstInput) + " to 0x" +
                      Hex8(level.lastInput) + WalkersText(level.walk);
-  if (!level.listed.empty()) {
+  const size_t listed = level.wide ? level.wideListed.size() : level.listed.size();
+  if (listed != 0) {
     text += '\n';
     // Only a cut list says so: as diff --limit puts it.
-    if (level.listed.size() < level.differing)
-      text += "the first " + std::to_string(level.listed.size()) + " of " + std::to_string(level.differing) +
-              " differing inputs:\n";
-    text += DifferenceHead();
+    if (listed < level.differing)
+      text += "the first " + std::to_string(listed) + " of " + std::to_string(level.differing) + " differing inputs:\n";
+    text += level.wide ? WideDifferenceHead() : DifferenceHead();
     for (const Difference& d : level.listed) text += DifferenceRow(d, level.types);
+    for (const WideDifference& d : level.wideListed) text += WideDifferenceRow(d, level.wideIntegers);
   }
   return text + '\n' + LastLine(level.differing, level.values);
 }

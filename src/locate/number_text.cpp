@@ -14,4 +14,12 @@ std::string ValueText(uint32_t bits, ResultType type) {
   return std::string(text, end);
 }
 
+std::string WideWordText(uint64_t bits, bool integer) {
+  std::string text = "0x" + Hex16(bits) + " ";
+  if (integer) return text + std::to_string(static_cast<int64_t>(bits));
+  char value[40];
+  const auto end = std::to_chars(value, value + sizeof value, std::bit_cast<double>(bits)).ptr;
+  return text + std::string(value, end);
+}
+
 }  // namespace velmora::locate

@@ -14,4 +14,8 @@ namespace velmora::locate {
 // an integer result the signed 32-bit integer.
 std::string ValueText(uint32_t bits, ResultType type);
 
+// An 8-byte result of a program kind: "0x" and its 16 digits, then the
+// shortest decimal of the double, or the signed 64-bit integer.
+std::string WideWordText(uint64_t bits, bool integer);
+
 }  // namespace velmora::locate

@@ -59,6 +59,9 @@ std::optional<ResultKind> ResultOf(std::string_view text) {
   return {};
 }
 
+
+}  // namespace
+
 const char* ResultText(ResultKind result) {
   switch (result) {
     case ResultKind::kF32: return "f32";
@@ -68,8 +71,6 @@ const char* ResultText(ResultKind result) {
   }
   return "i64";
 }
-
-}  // namespace
 
 bool IsProgramKindName(std::string_view name) {
   if (name.empty() || name.size() > 40) return false;

@@ -17,6 +17,14 @@ inline constexpr size_t kMaxHandshakeBytes = 512;  // with its line end
 
 enum class ResultKind : uint8_t { kF32, kI32, kF64, kI64 };
 
+// The bytes of one result on the stream, and in every digest of it.
+inline constexpr uint32_t ResultBytes(ResultKind kind) {
+  return kind == ResultKind::kF64 || kind == ResultKind::kI64 ? 8 : 4;
+}
+
+// "f32", "i32", "f64" or "i64", as a handshake says it.
+const char* ResultText(ResultKind kind);
+
 struct Handshake {
   uint32_t version = 0;
   ResultKind result = ResultKind::kF32;

@@ -20,6 +20,7 @@ struct ProgramKind::Copy {
   uint32_t unsent = 0;
   std::deque<uint32_t> answersDue;  // the counts of the batches submitted and not yet read back
   std::deque<std::vector<uint32_t>> early;  // answers read before the walk asked for them, oldest first
+  std::vector<unsigned char> wide;  // 8-byte results: the answer last collected
 };
 
 namespace {
@@ -89,8 +90,6 @@ std::unique_ptr<ProgramKind::Copy> ProgramKind::StartCopy() {
   std::string why;
   const auto said = ParseHandshake(line, why);
   if (!said) Fail(*copy, kFaultBeforeWalk, why);
-  if (said->result == ResultKind::kF64 || said->result == ResultKind::kI64)
-    Fail(*copy, kFaultBeforeWalk, "results of 8 bytes (f64, i64) are not walked yet; f32 and i32 are");
   if (!handshake_.rangeText.empty() && !(*said == handshake_))
     Fail(*copy, kFaultDuringWalk, "bad handshake: a copy said other than the first: " + line);
   if (handshake_.rangeText.empty()) handshake_ = *said;
@@ -118,10 +117,16 @@ ProgramKind::Copy& ProgramKind::CopyFor(unsigned worker) {
   return *copies_[worker];
 }
 
-void ProgramKind::Submit(const uint32_t* inputs, uint32_t h, unsigned worker) {
+uint32_t ProgramKind::Sent(uint32_t h) const {
   // Whole groups of eight, as every route computes: the rest keep their
   // input patterns, so that a built-in kind's formula gives its checksum.
-  const uint32_t n = h & ~7u;
+  // No built-in kind has 8-byte results, and a digest of 8-byte results
+  // with 4-byte inputs among them would say nothing: those get every input.
+  return Size() == 8 ? h : h & ~7u;
+}
+
+void ProgramKind::Submit(const uint32_t* inputs, uint32_t h, unsigned worker) {
+  const uint32_t n = Sent(h);
   if (n == 0) return;
   Copy& copy = CopyFor(worker);
   MakeRoom(copy, n);
@@ -138,12 +143,12 @@ void ProgramKind::MakeRoom(Copy& copy, uint32_t n) {
   // on its output while this side waits on its input: where the system kept
   // the pipes small, the oldest answers are read ahead instead.
   const size_t room = copy.child.PipeRoom();
-  size_t owed = 4 * static_cast<size_t>(n);
-  for (uint32_t due : copy.answersDue) owed += 4 * static_cast<size_t>(due);
+  size_t owed = Size() * n;
+  for (uint32_t due : copy.answersDue) owed += Size() * due;
   while (!copy.answersDue.empty() && owed > room) {
     if (copy.unsent == copy.answersDue.size()) Send(copy);
-    owed -= 4 * static_cast<size_t>(copy.answersDue.front());
-    copy.early.emplace_back(copy.answersDue.front());
+    owed -= Size() * copy.answersDue.front();
+    copy.early.emplace_back(Size() / 4 * copy.answersDue.front());
     ReadAnswer(copy, copy.early.back().data());
   }
 }
@@ -162,26 +167,26 @@ void ProgramKind::Send(Copy& copy) {
   // Why it stopped reading is in the answers it still owes: it may have
   // died, or cut an answer short, before its input closed.
   copy.answersDue.resize(copy.answersDue.size() - unsent);
-  std::vector<uint32_t> unwanted(BatchSize);
+  std::vector<uint32_t> unwanted(BatchSize * 2);
   while (!copy.answersDue.empty()) ReadAnswer(copy, unwanted.data());
   const auto ended = copy.child.Finish(kEndWaitMs);
   if (EndedBadly(ended)) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
   Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
 }
 
-void ProgramKind::ReadAnswer(Copy& copy, uint32_t* slots) {
+void ProgramKind::ReadAnswer(Copy& copy, void* into) {
   using Io = platform::ChildProcess::Io;
   const uint32_t n = copy.answersDue.front();
   copy.answersDue.pop_front();
   size_t got = 0;
-  const Io io = copy.child.Read(reinterpret_cast<char*>(slots), static_cast<size_t>(n) * 4, setup_.timeoutMs, got);
+  const Io io = copy.child.Read(static_cast<char*>(into), Size() * n, setup_.timeoutMs, got);
   if (io == Io::kTimeout) Fail(copy, kFaultDuringWalk, "no answer to a batch within " + Seconds(setup_.timeoutMs));
   if (io != Io::kDone) {
     const auto ended = copy.child.Finish(kEndWaitMs);
     if (got == 0 && EndedBadly(ended))
       Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
     Fail(copy, kFaultDuringWalk,
-         "fewer results than inputs: " + std::to_string(got / 4) + " of " + std::to_string(n) +
+         "fewer results than inputs: " + std::to_string(got / Size()) + " of " + std::to_string(n) +
              ", then its output ended; it " + HowItEnded(ended));
   }
   // Bytes after the last answer owed can only be results of no batch.
@@ -189,16 +194,25 @@ void ProgramKind::ReadAnswer(Copy& copy, uint32_t* slots) {
 }
 
 void ProgramKind::Collect(uint32_t* slots, uint32_t h, unsigned worker) {
-  if ((h & ~7u) == 0) return;
+  if (Sent(h) == 0) return;
   Copy& copy = CopyFor(worker);
+  void* into = slots;
+  if (Size() == 8) {
+    copy.wide.resize(static_cast<size_t>(BatchSize) * 8);
+    into = copy.wide.data();
+  }
   if (!copy.early.empty()) {
-    std::memcpy(slots, copy.early.front().data(), copy.early.front().size() * 4);
+    std::memcpy(into, copy.early.front().data(), copy.early.front().size() * 4);
     copy.early.pop_front();
     return;
   }
   if (copy.answersDue.empty()) throw std::logic_error("a batch collected that was not submitted");
   if (copy.unsent == copy.answersDue.size()) Send(copy);
-  ReadAnswer(copy, slots);
+  ReadAnswer(copy, into);
+}
+
+const unsigned char* ProgramKind::WideResults(unsigned worker) {
+  return Size() == 8 ? CopyFor(worker).wide.data() : nullptr;
 }
 
 void ProgramKind::Compute(uint32_t* slots, uint32_t h, unsigned worker) {

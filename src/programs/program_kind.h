@@ -63,6 +63,7 @@ class ProgramKind final : public BatchSource {
   void Abandon(unsigned worker) noexcept override;
   // One batch in lockstep.
   void Compute(uint32_t* slots, uint32_t h, unsigned worker) override;
+  const unsigned char* WideResults(unsigned worker) override;
 
   // Ends every copy at the end of a whole walk: the end of stream, then each
   // must exit with status 0 and nothing more on its output. Throws
@@ -77,8 +78,11 @@ class ProgramKind final : public BatchSource {
   void MakeRoom(Copy& copy, uint32_t n);
   // Writes the batches submitted since the last write.
   void Send(Copy& copy);
-  // The oldest answer the copy owes, into slots.
-  void ReadAnswer(Copy& copy, uint32_t* slots);
+  // The oldest answer the copy owes, into `into` (Size() bytes a result).
+  void ReadAnswer(Copy& copy, void* into);
+  // Of the h inputs of a batch, those the program is sent.
+  uint32_t Sent(uint32_t h) const;
+  size_t Size() const { return ResultBytes(handshake_.result); }
   [[noreturn]] void Fail(Copy& copy, int status, const std::string& what);
 
   ProgramKindSetup setup_;

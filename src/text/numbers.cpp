@@ -44,6 +44,16 @@ std::string Hex8(uint32_t bits) {
   return text;
 }
 
+std::string Hex16(uint64_t bits) { return Hex8(static_cast<uint32_t>(bits >> 32)) + Hex8(static_cast<uint32_t>(bits)); }
+
+std::optional<uint64_t> ParseHex16(std::string_view text) {
+  if (text.size() != 16) return std::nullopt;
+  const auto high = ParseHex8(text.substr(0, 8));
+  const auto low = ParseHex8(text.substr(8));
+  if (!high || !low) return std::nullopt;
+  return static_cast<uint64_t>(*high) << 32 | *low;
+}
+
 std::optional<uint32_t> ParseHex8(std::string_view text) {
   if (text.size() != 8) return std::nullopt;
   uint32_t value = 0;

@@ -25,6 +25,9 @@ void AppendHex8(std::string& out, uint32_t bits);
 std::string Hex8(uint32_t bits);
 // The word of exactly eight uppercase hexadecimal digits, as Hex8 writes it.
 std::optional<uint32_t> ParseHex8(std::string_view text);
+// Sixteen digits: an 8-byte result (f64, i64) of a program kind.
+std::string Hex16(uint64_t bits);
+std::optional<uint64_t> ParseHex16(std::string_view text);
 // `bytes` from exactly two uppercase hexadecimal digits each (an MD5 digest
 // as it is written); false, and `bytes` left as it may be, for any other text.
 bool ParseHexBytes(std::string_view text, std::span<uint8_t> bytes);

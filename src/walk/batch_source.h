@@ -35,6 +35,11 @@ class BatchSource {
   // A source that answers on the spot needs only this: Submit, Collect and
   // Abandon then come to Compute at collect time.
   virtual void Compute(uint32_t* slots, uint32_t h, unsigned worker) = 0;
+  // A source of 8-byte results (f64, i64) cannot answer in 32-bit slots: it
+  // leaves them holding the inputs, and keeps the 8h bytes of the batch it
+  // last answered on `worker`, as they came, here. nullptr: 4-byte results,
+  // in the slots.
+  virtual const unsigned char* WideResults(unsigned /*worker*/) { return nullptr; }
 
  protected:
   ~BatchSource() = default;

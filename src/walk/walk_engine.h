@@ -64,6 +64,11 @@ struct WalkBatch {
   uint32_t h;
   uint32_t* a;  // the first route's results
   uint32_t* b;  // the second route's; nullptr with one route
+  // A source's 8-byte results in place of `a`'s (BatchSource::WideResults).
+  const unsigned char* wideA = nullptr;
+  // The first route's results as the bytes a digest takes.
+  const void* ResultsA() const { return wideA != nullptr ? static_cast<const void*>(wideA) : a; }
+  size_t ResultBytesA() const { return static_cast<size_t>(h) * (wideA != nullptr ? 8 : 4); }
   uint32_t Input(uint32_t slot) const { return InputBits(SliceBits(exponent, sign), done + slot); }
 };
 
@@ -162,7 +167,8 @@ bool WalkThroughSources(const CheckRange& part, const WalkScope& scope, const Wa
       routes.sourceB->Collect(buffers.b, p.h, worker);
     else if (routes.b != nullptr)
       routes.b(buffers.b, p.h, buffers.ones);
-    if (!take(WalkBatch{p.exponent, p.sign, p.done / BatchSize, p.done, p.h, buffers.a, two ? buffers.b : nullptr}))
+    const unsigned char* wide = routes.sourceA != nullptr ? routes.sourceA->WideResults(worker) : nullptr;
+    if (!take(WalkBatch{p.exponent, p.sign, p.done / BatchSize, p.done, p.h, buffers.a, two ? buffers.b : nullptr, wide}))
       return false;
     if (control != nullptr && control->progress != nullptr) control->progress->Add(p.h, control->cost);
     return true;
@@ -202,7 +208,7 @@ bool WalkRoutes(const CheckRange& walked, const WalkScope& scope, const WalkRout
     if (two) std::memcpy(buffers.b, buffers.a, static_cast<size_t>(h) * 4);
     around([&] { routes.a(buffers.a, h, buffers.ones); });
     if (two) routes.b(buffers.b, h, buffers.ones);
-    if (!take(WalkBatch{exponent, sign, index, done, h, buffers.a, two ? buffers.b : nullptr}))
+    if (!take(WalkBatch{exponent, sign, index, done, h, buffers.a, two ? buffers.b : nullptr, nullptr}))
       return false;
     if (control != nullptr && control->progress != nullptr) control->progress->Add(h, control->cost);
     return true;

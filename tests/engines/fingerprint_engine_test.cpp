@@ -142,7 +142,7 @@ TEST(FingerprintEngine, BatchDigestsAndDumpOfOneSliceEqualThePlainWalk) {
 
   const BatchValues dumped = DumpBatch(job, slice.first, slice.second, 1);
   EXPECT_EQ(dumped.inputs, std::vector<uint32_t>(inputs.begin() + 2048, inputs.end()));
-  EXPECT_EQ(dumped.results, std::vector<uint32_t>(results.begin() + 2048, results.end()));
+  EXPECT_EQ(dumped.results, std::vector<uint64_t>(results.begin() + 2048, results.end()));
   EXPECT_EQ(dumped.results.back(), dumped.inputs.back());  // the untouched tail
 }
 

@@ -384,8 +384,15 @@ TEST_F(Files, AMalformedProgramRecordIsRefusedAtItsLine) {
       {"a handshake longer than a program may say",
        [&] { return edited(9, "said velmora-kind 1 f32 all 1 " + std::string(490, 'd')); },
        "10: the program kind's handshake is longer than 511 bytes"},
-      {"results of 8 bytes", [&] { return edited(9, "said velmora-kind 1 f64 all 1 wide"); },
-       "10: a program kind of 8-byte results, which this velmora-locate does not walk"},
+      // A dump of 8-byte results (f64, i64) has 16 digits a result, no fewer.
+      {"a dump of f64 results in 8 digits",
+       [&] {
+         Lines l = Header("3.2.2-x86-64", "inputs of mine:0:127:0");
+         l.push_back("said velmora-kind 1 f64 0x3F800000..0x40FFFFFF 2.1 x*x in double");
+         for (uint32_t i = 0; i < 2048; ++i) l.push_back(Hex8(0x3F800000u + i) + " 0x3F800000");
+         return Sealed(l);
+       },
+       "10: expected \"0x3F800000 0xRESULT64\", found \"0x3F800000 0x3F800000\""},
       // The range said is what the slices are counted against.
       {"another range than the slices",
        [&] { return edited(9, "said velmora-kind 1 f32 0x3F800000..0x3FFFFFFF 2.1 x*x+1 in C"); },

@@ -197,7 +197,8 @@ TEST(FingerprintTool, ASliceAndABatchOfARealKindHoldItsResults) {
   std::filesystem::remove(path);
   EXPECT_EQ(batch.inputs.front(), 0x3FFFF800u);
   EXPECT_EQ(batch.inputs.back(), 0x3FFFFFFFu /* 2 less one ulp */);
-  EXPECT_EQ(batch.results, SqrtResults(0x3FFFF800u, 2048));
+  const std::vector<uint32_t> results = SqrtResults(0x3FFFF800u, 2048);
+  EXPECT_EQ(batch.results, std::vector<uint64_t>(results.begin(), results.end()));
 }
 
 TEST(FingerprintTool, ALineEndInAnArgumentDoesNotCutTheHeader) {

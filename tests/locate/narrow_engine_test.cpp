@@ -119,7 +119,7 @@ TEST(NarrowEngine, BatchesRunAndTheNextStepDumpsTheFirst) {
   EXPECT_EQ(model.verdict, NarrowVerdict::kDiffer);
 }
 
-BatchDump Dump(BatchName batch, std::vector<uint32_t> results) {
+BatchDump Dump(BatchName batch, std::vector<uint64_t> results) {
   return {"sse-sqrt", batch, {0x10, 0x11, 0x12, 0x13}, std::move(results), {}};
 }
 
