@@ -80,7 +80,7 @@ static inline int velmora_write_all_(const unsigned char* p, size_t n) {
 
 /* Room for the most velmora-locate keeps in the pipe at once, and for the
  * answers to all of it; a batch is its count and at most 2048 inputs. */
-#define VELMORA_KERNEL_IN_ (1u << 20)
+#define VELMORA_KERNEL_IN_ (1u << 19)
 #define VELMORA_KERNEL_OUT_ (1u << 19)
 #define VELMORA_KERNEL_END_ (VELMORA_KERNEL_BATCH + 2u)
 

@@ -44,8 +44,8 @@ bool MakePipes(int (&in)[2], int (&out)[2], int (&err)[2]) {
   // results too (the default 64 KiB holds an eighth of them). Refused, past
   // /proc/sys/fs/pipe-max-size or a user's limit of pipe pages, is no fault:
   // PipeRoom then says what there is, and answers are read ahead to fit.
-  fcntl(in[1], F_SETPIPE_SZ, 1 << 20);
-  fcntl(out[0], F_SETPIPE_SZ, 1 << 20);
+  fcntl(in[1], F_SETPIPE_SZ, 1 << 19);
+  fcntl(out[0], F_SETPIPE_SZ, 1 << 19);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);
