@@ -25,6 +25,9 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <errno.h>
+#include <unistd.h>
 #endif
 
 #define VELMORA_KERNEL_BATCH 2048u
@@ -48,39 +51,87 @@ static inline void velmora_put64_(unsigned char* p, uint64_t u) {
 
 typedef void (*velmora_batch_fn_)(const float* in, unsigned char* out, uint32_t n);
 
-/* Reads one batch into `in`; its count, 0 at the end of the stream, or
- * VELMORA_KERNEL_BATCH + 1 when the stream breaks the protocol. */
-static inline uint32_t velmora_read_batch_(float* in) {
-  static unsigned char raw[VELMORA_KERNEL_BATCH * 4];
-  unsigned char head[4];
-  uint32_t n, i;
-  if (fread(head, 1, 4, stdin) != 4) return 0; /* the end, said by closing */
-  n = velmora_get32_(head);
-  if (n > VELMORA_KERNEL_BATCH) {
-    fprintf(stderr, "a batch of %lu inputs, more than %u\n", (unsigned long)n, VELMORA_KERNEL_BATCH);
-    return VELMORA_KERNEL_BATCH + 1;
+/* Raw reads and writes, not stdio: one read takes in every batch the pipe
+ * holds, and the answers to all of them leave in one write, so the program
+ * and velmora-locate wake each other once per group of batches, not once per
+ * batch (with a worker on every core, those wake-ups cost more than a cheap
+ * function). */
+#if defined(_WIN32)
+static inline long velmora_read_(unsigned char* p, size_t n) { return (long)_read(0, p, (unsigned)n); }
+static inline long velmora_write_(const unsigned char* p, size_t n) { return (long)_write(1, p, (unsigned)n); }
+#else
+static inline long velmora_read_(unsigned char* p, size_t n) {
+  ssize_t got;
+  do got = read(0, p, n);
+  while (got < 0 && errno == EINTR);
+  return (long)got;
+}
+static inline long velmora_write_(const unsigned char* p, size_t n) {
+  ssize_t put;
+  do put = write(1, p, n);
+  while (put < 0 && errno == EINTR);
+  return (long)put;
+}
+#endif
+
+static inline int velmora_write_all_(const unsigned char* p, size_t n) {
+  while (n > 0) {
+    const long put = velmora_write_(p, n);
+    if (put <= 0) return 0;
+    p += put;
+    n -= (size_t)put;
   }
-  if (fread(raw, 4, n, stdin) != n) {
-    fprintf(stderr, "the input ended inside a batch\n");
-    return VELMORA_KERNEL_BATCH + 1;
+  return 1;
+}
+
+/* Room for the most velmora-locate keeps in the pipe at once, and for the
+ * answers to all of it; a batch is its count and at most 2048 inputs. */
+#define VELMORA_KERNEL_IN_ (1u << 19)
+#define VELMORA_KERNEL_OUT_ (1u << 19)
+#define VELMORA_KERNEL_END_ (VELMORA_KERNEL_BATCH + 2u)
+
+/* Answers every whole batch in raw[0 .. have): returns the bytes used and
+ * leaves the count of the first batch not yet whole (or 0 at the end of the
+ * stream, VELMORA_KERNEL_BATCH + 1 for a broken one) in *next. */
+static inline size_t velmora_answer_(const unsigned char* raw, size_t have, size_t size, velmora_batch_fn_ batch,
+                                     uint32_t* next, int* ok) {
+  static float in[VELMORA_KERNEL_BATCH];
+  static unsigned char out[VELMORA_KERNEL_OUT_];
+  size_t at = 0, made = 0;
+  uint32_t n = VELMORA_KERNEL_END_, i;
+  while (have - at >= 4) {
+    n = velmora_get32_(raw + at);
+    if (n == 0) break;
+    if (n > VELMORA_KERNEL_BATCH) {
+      fprintf(stderr, "a batch of %lu inputs, more than %u\n", (unsigned long)n, VELMORA_KERNEL_BATCH);
+      n = VELMORA_KERNEL_BATCH + 1;
+      break;
+    }
+    if (have - at - 4 < 4 * (size_t)n) break;
+    for (i = 0; i < n; ++i) {
+      const uint32_t u = velmora_get32_(raw + at + 4 + 4 * i);
+      memcpy(&in[i], &u, 4);
+    }
+    if (made + size * n > sizeof out) {
+      *ok = *ok && velmora_write_all_(out, made);
+      made = 0;
+    }
+    batch(in, out + made, n);
+    made += size * n;
+    at += 4 + 4 * (size_t)n;
+    n = VELMORA_KERNEL_END_;
   }
-  for (i = 0; i < n; ++i) {
-    const uint32_t u = velmora_get32_(raw + 4 * i);
-    memcpy(&in[i], &u, 4);
-  }
-  return n;
+  *ok = *ok && velmora_write_all_(out, made);
+  *next = n;
+  return at;
 }
 
 static inline int velmora_main_(const char* said, size_t size, velmora_batch_fn_ batch) {
-  static float in[VELMORA_KERNEL_BATCH];
-  static unsigned char out[VELMORA_KERNEL_BATCH * 8];
-  /* Room for several batches each way: velmora-locate keeps a few in the
-   * pipe, so one read takes in what is there, and each answer leaves in
-   * one write rather than 4 KB at a time. */
-  static char inBuffer[1 << 16], outBuffer[VELMORA_KERNEL_BATCH * 8 + 64];
-  uint32_t n;
-  setvbuf(stdin, inBuffer, _IOFBF, sizeof inBuffer);
-  setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  static unsigned char raw[VELMORA_KERNEL_IN_];
+  size_t have = 0, used;
+  uint32_t next = VELMORA_KERNEL_END_;
+  int ok = 1;
+  long got;
 #if defined(_WIN32)
   /* Text mode would turn every byte 10 into 13 10. */
   _setmode(_fileno(stdin), _O_BINARY);
@@ -89,12 +140,22 @@ static inline int velmora_main_(const char* said, size_t size, velmora_batch_fn_
   if (fputs("velmora-kind 1 ", stdout) < 0 || fputs(said, stdout) < 0 || fputs("\n", stdout) < 0 ||
       fflush(stdout) != 0)
     return 1;
-  while ((n = velmora_read_batch_(in)) != 0) {
-    if (n > VELMORA_KERNEL_BATCH) return 1;
-    batch(in, out, n);
-    if (fwrite(out, size, n, stdout) != n || fflush(stdout) != 0) return 1;
+  /* Reads only once every whole batch it holds is answered: velmora-locate
+   * may be waiting for that answer before it writes more. */
+  while ((got = velmora_read_(raw + have, sizeof raw - have)) > 0) {
+    have += (size_t)got;
+    used = velmora_answer_(raw, have, size, batch, &next, &ok);
+    if (!ok) return 1;
+    if (next == 0) return 0;
+    if (next == VELMORA_KERNEL_BATCH + 1) return 1;
+    memmove(raw, raw + used, have - used);
+    have -= used;
   }
-  return 0;
+  if (got < 0) return 1;
+  /* The end said by closing; a count cut short reads as that too. */
+  if (have < 4) return 0;
+  fprintf(stderr, "the input ended inside a batch\n");
+  return 1;
 }
 
 /* The batch function and main for `fn`; the trailing declaration takes the

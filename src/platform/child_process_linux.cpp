@@ -40,11 +40,12 @@ bool MakePipes(int (&in)[2], int (&out)[2], int (&err)[2]) {
   if (pipe2(in, O_CLOEXEC) != 0) return false;
   if (pipe2(out, O_CLOEXEC) != 0) return false;
   if (pipe2(err, O_CLOEXEC) != 0) return false;
-  // Room for the batches a walk keeps in flight and their answers (the
-  // default 64 KiB holds half of them). Refused, past a user's limit of
-  // pipe pages, is no fault: PipeRoom then says what there is.
-  fcntl(in[1], F_SETPIPE_SZ, 1 << 18);
-  fcntl(out[0], F_SETPIPE_SZ, 1 << 18);
+  // Room for the batches a walk keeps in flight and their answers, 8-byte
+  // results too (the default 64 KiB holds an eighth of them). Refused, past
+  // /proc/sys/fs/pipe-max-size or a user's limit of pipe pages, is no fault:
+  // PipeRoom then says what there is, and answers are read ahead to fit.
+  fcntl(in[1], F_SETPIPE_SZ, 1 << 19);
+  fcntl(out[0], F_SETPIPE_SZ, 1 << 19);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);
@@ -155,7 +156,9 @@ void ChildProcess::PassError(bool all) {
 }
 
 ChildProcess::Io ChildProcess::Write(const char* data, size_t n, uint32_t timeoutMs) {
-  const int64_t deadline = NowMs() + timeoutMs;
+  // The clock is read only once the pipe is full: a walk calls this once
+  // per batch, and most calls never wait.
+  int64_t deadline = -1;
   while (n > 0) {
     if (in_ < 0) return Io::kEnd;
     const ssize_t put = write(static_cast<int>(in_), data, n);
@@ -167,6 +170,7 @@ ChildProcess::Io ChildProcess::Write(const char* data, size_t n, uint32_t timeou
     if (put < 0 && errno == EPIPE) return Io::kEnd;
     if (put < 0 && errno != EAGAIN && errno != EINTR) return Io::kError;
     if (reaped_) return Io::kEnd;
+    if (deadline < 0) deadline = NowMs() + timeoutMs;
     pollfd fds[2] = {{static_cast<int>(in_), POLLOUT, 0}, {static_cast<int>(err_), POLLIN, 0}};
     const int ready = poll(fds, err_ >= 0 ? 2 : 1, WaitSlice(deadline));
     if (ready == 0 && MsLeft(deadline) == 0) return Io::kTimeout;
@@ -177,7 +181,7 @@ ChildProcess::Io ChildProcess::Write(const char* data, size_t n, uint32_t timeou
 }
 
 ChildProcess::Io ChildProcess::Read(char* data, size_t n, uint32_t timeoutMs, size_t& got) {
-  const int64_t deadline = NowMs() + timeoutMs;
+  int64_t deadline = -1;  // read when it first has to wait, as in Write
   got = 0;
   while (got < n) {
     const ssize_t part = read(static_cast<int>(out_), data + got, n - got);
@@ -188,6 +192,7 @@ ChildProcess::Io ChildProcess::Read(char* data, size_t n, uint32_t timeoutMs, si
     if (part == 0) return Io::kEnd;
     if (errno != EAGAIN && errno != EINTR) return Io::kError;
     if (reaped_) return Io::kEnd;  // nothing more is coming, whoever holds the pipe
+    if (deadline < 0) deadline = NowMs() + timeoutMs;
     pollfd fds[2] = {{static_cast<int>(out_), POLLIN, 0}, {static_cast<int>(err_), POLLIN, 0}};
     const int ready = poll(fds, err_ >= 0 ? 2 : 1, WaitSlice(deadline));
     if (ready == 0 && MsLeft(deadline) == 0) return Io::kTimeout;

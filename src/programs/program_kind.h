@@ -45,7 +45,7 @@ class ProgramKind final : public BatchSource {
  public:
   // Batches of a copy written to it in one write, at most; a batch waits
   // for others only while the walk has not asked for its answer.
-  static constexpr uint32_t kBatchesSentTogether = 4;
+  static constexpr uint32_t kBatchesSentTogether = 16;
 
   explicit ProgramKind(ProgramKindSetup setup);
   ~ProgramKind();

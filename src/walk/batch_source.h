@@ -17,7 +17,7 @@ namespace velmora {
 class BatchSource {
  public:
   // Batches a worker has submitted and not yet collected, at most.
-  static constexpr unsigned kBatchesInFlight = 8;
+  static constexpr unsigned kBatchesInFlight = 32;
 
   // Hands on inputs[0 .. 8*(h/8) - 1] of a batch, on the pool's worker
   // `worker`: a source keeps what it needs per worker (one child process
