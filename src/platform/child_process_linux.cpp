@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/child_groups.h"
 
 extern char** environ;
 
@@ -74,8 +75,9 @@ bool ChildProcess::Exited() {
 
 ChildProcess::~ChildProcess() {
   CloseHandle(in_);
-  if (pid_ > 0) {
+  if (pid_ > 0 && !groupEnded_) {
     kill(-static_cast<pid_t>(pid_), SIGKILL);
+    ForgetChildGroup(static_cast<pid_t>(pid_));
     if (!reaped_) waitpid(static_cast<pid_t>(pid_), nullptr, 0);
   }
   CloseHandle(out_);
@@ -120,6 +122,7 @@ bool ChildProcess::Start(const std::string& command) {
   close(out[1]);
   close(err[1]);
   pid_ = pid;
+  RememberChildGroup(pid);
   const int inSize = fcntl(in[1], F_GETPIPE_SZ), outSize = fcntl(out[0], F_GETPIPE_SZ);
   const int smaller = inSize < outSize ? inSize : outSize;
   pipeRoom_ = smaller > 0 ? static_cast<size_t>(smaller) / 2 : 0;
@@ -214,7 +217,7 @@ void ChildProcess::CloseInput() { CloseHandle(in_); }
 
 ChildProcess::Ended ChildProcess::Finish(uint32_t waitMs) {
   CloseInput();
-  if (pid_ <= 0) return ended_;
+  if (pid_ <= 0 || groupEnded_) return ended_;
   const int64_t deadline = NowMs() + waitMs;
   while (!Exited() && MsLeft(deadline) > 0) {
     pollfd fd = {static_cast<int>(err_), POLLIN, 0};
@@ -223,6 +226,8 @@ ChildProcess::Ended ChildProcess::Finish(uint32_t waitMs) {
   // The whole group, the program's background processes too, even when the
   // program itself has gone.
   kill(-static_cast<pid_t>(pid_), SIGKILL);
+  ForgetChildGroup(static_cast<pid_t>(pid_));
+  groupEnded_ = true;
   if (!reaped_) {
     int status = 0;
     waitpid(static_cast<pid_t>(pid_), &status, 0);

@@ -255,6 +255,9 @@ class ChildProcess {
   size_t pipeRoom_ = 0;
   std::string errorText_;  // the standard error's unfinished line
   bool reaped_ = false;
+  // Linux: Finish has killed the group and reaped its leader; the id may
+  // since have gone to another process.
+  bool groupEnded_ = false;
   Ended ended_;
   std::string error_;
   // What one system's implementation keeps besides the handles (Windows:

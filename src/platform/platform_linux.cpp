@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/child_groups.h"
 
 namespace velmora::platform {
 namespace {
@@ -242,7 +243,23 @@ bool IsStderrTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 namespace {
 
+// The groups of live children, for the second Ctrl-C (child_groups.h). A
+// slot is 0 when free; the handler reads them without a lock.
+constexpr size_t kChildGroupSlots = 8192;
+std::atomic<pid_t> g_childGroups[kChildGroupSlots];
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+std::atomic<int> g_interrupts{0};
+
 void RecordStop(int signalNumber) {
+  // The first Ctrl-C (or SIGTERM) asks; a second one ends the process as
+  // the default action would, after the children it started, which live in
+  // groups of their own and would otherwise outlive it.
+  if (signalNumber != SIGPIPE && g_interrupts.fetch_add(1) >= 1) {
+    KillChildGroups();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+    return;
+  }
   const StopCause cause = signalNumber == SIGPIPE ? StopCause::kOutputClosed : StopCause::kInterrupt;
   // An interrupt outranks a closed pipe: the user asked for it.
   uint8_t expected = static_cast<uint8_t>(StopCause::kNone);
@@ -264,11 +281,33 @@ void Install(int signalNumber, int flags) {
 
 }  // namespace
 
+bool RememberChildGroup(pid_t group) {
+  for (auto& slot : g_childGroups) {
+    pid_t free = 0;
+    if (slot.compare_exchange_strong(free, group)) return true;
+  }
+  return false;
+}
+
+void ForgetChildGroup(pid_t group) {
+  for (auto& slot : g_childGroups) {
+    pid_t listed = group;
+    if (slot.compare_exchange_strong(listed, 0)) return;
+  }
+}
+
+void KillChildGroups() {
+  for (auto& slot : g_childGroups) {
+    const pid_t group = slot.load();
+    if (group > 0) kill(-group, SIGKILL);
+  }
+}
+
 void InstallStopRequests() {
-  // SA_RESETHAND: the first Ctrl-C asks, a second one ends the process even
-  // if the program were stuck.
-  Install(SIGINT, SA_RESETHAND);
-  Install(SIGTERM, SA_RESETHAND);
+  // The first Ctrl-C asks, a second one ends the process even if the
+  // program were stuck (RecordStop).
+  Install(SIGINT, 0);
+  Install(SIGTERM, 0);
   // Kept for good: every later write into the dead pipe fails with EPIPE
   // instead of ending the process before it has cleaned up.
   Install(SIGPIPE, 0);

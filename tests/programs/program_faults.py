@@ -152,6 +152,25 @@ def interrupted(locate, work, subcommand, said):
     return errors + left_behind(pids) + files_left(work)
 
 
+def interrupted_twice(locate, work, subcommand):
+    """A program stuck on a batch holds the walk up to --timeout after a
+    Ctrl-C; a second Ctrl-C ends velmora-locate at once, as the default
+    action does, and must take the program's group with it: it lives in a
+    group of its own, which the terminal's Ctrl-C does not reach."""
+    pids, command = recorded(work, faulty("no-answer"))
+    fresh_output_folder(work)
+    args = command_line(work, subcommand, command)
+    args[args.index("--timeout") + 1] = "50"
+    run = subprocess.Popen(locate + args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    run.send_signal(signal.SIGINT)
+    time.sleep(0.3)
+    run.send_signal(signal.SIGINT)
+    run.wait(timeout=20)
+    errors = [] if run.returncode == -signal.SIGINT else ["status %d, not ended by SIGINT" % run.returncode]
+    return errors + left_behind(pids)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
@@ -174,6 +193,10 @@ def main():
     for subcommand, said in stops:
         for error in interrupted(args.locate, args.work, subcommand, said):
             print("FAILED %s interrupted: %s" % (subcommand, error))
+            failed = True
+    for subcommand in ("sums", "diff"):
+        for error in interrupted_twice(args.locate, args.work, subcommand):
+            print("FAILED %s interrupted twice: %s" % (subcommand, error))
             failed = True
     sys.exit(1 if failed else 0)
 
