@@ -21,7 +21,7 @@ CASES = [
     ("sums", "!{work}/not-executable", 2, "kind k: exited with status 126 (not executable) before its handshake was whole"),
     ("sums", "exits-before-handshake", 2, "kind k: exited with status 5 before its handshake was whole"),
     ("sums", "bad-handshake", 2, "kind k: bad handshake: it does not start with velmora-kind"),
-    ("sums", "unknown-version", 2, "kind k: protocol version 9 is unknown; this program speaks 1"),
+    ("sums", "unknown-version", 2, "kind k: protocol version 9 is unknown; this program speaks 1 and 2"),
     ("sums", "no-handshake", 2, "kind k: no handshake within 1 s"),
     ("sums", "exits-during-walk", 3, "kind k: exited with status 7 during the walk"),
     ("sums", "segfault", 3, "kind k: was killed by SIGSEGV during the walk"),
