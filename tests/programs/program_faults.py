@@ -50,6 +50,20 @@ CASES = [
     ("fingerprint", "too-many", 3, "kind k: more results than inputs; {out} was not written"),
     ("fingerprint", "no-answer", 3, "kind k: no answer to a batch within 1 s; {out} was not written"),
 ]
+# A version-2 program (batches in the shared region, frames in the pipes)
+# makes the same faults with the same lines, sums's rows above, except where
+# its frames make the fault another: what counts is the "done" frame, so an
+# answer cut short has given no result at all; and a frame can name the
+# wrong count or slot.
+SHARED_LINES = {
+    "too-few": "kind k: fewer results than inputs: 0 of 2048, then its output ended; it exited with status 0",
+    "count-over": "kind k: more results than inputs",
+    "other-slot": "kind k: bad answer: 2048 results in slot 1 where 2048 in slot 0 were owed",
+}
+CASES += [("sums", "shared:" + fault, status, SHARED_LINES.get(fault, line))
+          for command, fault, status, line in CASES
+          if command == "sums" and not fault.startswith("!") and "handshake" not in fault and fault != "unknown-version"]
+CASES += [("sums", "shared:" + fault, 3, SHARED_LINES[fault]) for fault in ("count-over", "other-slot")]
 
 
 def alive(pid):
