@@ -53,7 +53,7 @@ while True:
     out.flush()
 """
 
-# As docs/protocol.md, section 7, shows it.
+# docs/protocol.md, section 7's loop, over this range.
 PY_V2 = r"""
 import math, mmap, os, struct, sys
 inp, out = sys.stdin.buffer, sys.stdout.buffer
