@@ -197,10 +197,13 @@ static inline size_t velmora_answer_shared_(const unsigned char* raw, size_t hav
 static inline int velmora_main_(const char* said, size_t size, velmora_batch_fn_ batch) {
   static unsigned char raw[VELMORA_KERNEL_IN_];
   size_t have = 0, used;
-  uint32_t next = VELMORA_KERNEL_END_, slots = 0;
+  uint32_t next = VELMORA_KERNEL_END_;
   int ok = 1;
   long got;
   unsigned char* region = NULL;
+#if !defined(_WIN32)
+  uint32_t slots = 0;
+#endif
 #if defined(_WIN32)
   /* Text mode would turn every byte 10 into 13 10. */
   _setmode(_fileno(stdin), _O_BINARY);
