@@ -51,10 +51,14 @@ CASES = [
     ("fingerprint", "no-answer", 3, "kind k: no answer to a batch within 1 s; {out} was not written"),
 ]
 # A version-2 program (batches in the shared region, frames in the pipes)
-# makes the same faults with the same lines, sums's rows above, except where
-# its frames make the fault another: what counts is the "done" frame, so an
-# answer cut short has given no result at all; and a frame can name the
-# wrong count or slot.
+# makes the same faults with the same lines, sums's rows above, where its
+# answers are read another way (one way of dying while an answer is owed is
+# enough: a signal reads as a status does; closing the input is seen on a
+# write, as in version 1), except where its frames
+# make the fault another: what counts is the "done" frame, so an answer cut
+# short has given no result at all; and a frame can name the wrong count or
+# slot.
+SHARED_FAULTS = ("exits-during-walk", "too-few", "too-many", "no-answer")
 SHARED_LINES = {
     "too-few": "kind k: fewer results than inputs: 0 of 2048, then its output ended; it exited with status 0",
     "count-over": "kind k: more results than inputs",
@@ -62,7 +66,7 @@ SHARED_LINES = {
 }
 CASES += [("sums", "shared:" + fault, status, SHARED_LINES.get(fault, line))
           for command, fault, status, line in CASES
-          if command == "sums" and not fault.startswith("!") and "handshake" not in fault and fault != "unknown-version"]
+          if command == "sums" and fault in SHARED_FAULTS]
 CASES += [("sums", "shared:" + fault, 3, SHARED_LINES[fault]) for fault in ("count-over", "other-slot")]
 
 
