@@ -1,7 +1,8 @@
 // A kind that is a program: the user's COMMAND, started once per worker of
-// the walk, answering batches of inputs through its standard streams
-// (docs/protocol.md). To the walk it is a route (a BatchSource); what the
-// program does wrong is a ProgramFault, thrown on the worker that saw it.
+// the walk, answering batches of inputs through its standard streams, or
+// on Linux through a region shared with it (docs/protocol.md). To the walk
+// it is a route (a BatchSource); what the program does wrong is a
+// ProgramFault, thrown on the worker that saw it.
 #pragma once
 
 #include <cstdint>
