@@ -1,6 +1,8 @@
 /* A program kind in one file: write the function, name it with one macro,
  * and this header supplies main, the handshake, binary standard streams on
- * Windows and the loop of docs/protocol.md (version 1).
+ * Windows and the loop of docs/protocol.md (version 1; on Linux and other
+ * POSIX systems version 2, the batches in a region shared with
+ * velmora-locate, whenever velmora-locate offers one).
  *
  *     #include <math.h>
  *     #include "velmora/kernel.h"
@@ -27,6 +29,9 @@
 #include <io.h>
 #else
 #include <errno.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -126,25 +131,99 @@ static inline size_t velmora_answer_(const unsigned char* raw, size_t have, size
   return at;
 }
 
+#if !defined(_WIN32)
+/* Version 2: velmora-locate names a region in VELMORA_KIND_SHARED as
+ * "FD:BYTES"; its slots follow from BYTES, never from anything this side
+ * decides. NULL (version 1 then) when none is offered or it cannot be had. */
+#define VELMORA_KERNEL_SLOT_IN_ (4u * VELMORA_KERNEL_BATCH)
+#define VELMORA_KERNEL_SLOT_OUT_ (8u * VELMORA_KERNEL_BATCH)
+static inline unsigned char* velmora_shared_(uint32_t* slots) {
+  const char* named = getenv("VELMORA_KIND_SHARED");
+  char* end = NULL;
+  unsigned long fd, bytes;
+  struct stat held;
+  void* at;
+  if (named == NULL) return NULL;
+  fd = strtoul(named, &end, 10);
+  if (end == named || *end != ':' || fd > 1000000ul) return NULL;
+  bytes = strtoul(end + 1, &end, 10);
+  if (*end != '\0' || bytes < VELMORA_KERNEL_SLOT_IN_ + VELMORA_KERNEL_SLOT_OUT_ || bytes > (1ul << 30)) return NULL;
+  if (fstat((int)fd, &held) != 0 || held.st_size < (off_t)bytes) return NULL;
+  at = mmap(NULL, (size_t)bytes, PROT_READ | PROT_WRITE, MAP_SHARED, (int)fd, 0);
+  if (at == MAP_FAILED) return NULL;
+  *slots = (uint32_t)(bytes / (VELMORA_KERNEL_SLOT_IN_ + VELMORA_KERNEL_SLOT_OUT_));
+  return (unsigned char*)at;
+}
+
+/* Answers every whole frame ("count, slot") in raw[0 .. have), each batch
+ * read from and answered into the region, and writes the "done" frames of
+ * them all in one write. Returns the bytes used; *next as velmora_answer_. */
+static inline size_t velmora_answer_shared_(const unsigned char* raw, size_t have, unsigned char* region,
+                                            uint32_t slots, velmora_batch_fn_ batch, uint32_t* next, int* ok) {
+  static float in[VELMORA_KERNEL_BATCH];
+  static unsigned char done[VELMORA_KERNEL_IN_];
+  size_t at = 0, made = 0;
+  uint32_t n = VELMORA_KERNEL_END_, slot, i;
+  while (have - at >= 4) {
+    n = velmora_get32_(raw + at);
+    if (n == 0) break;
+    if (have - at < 8) {
+      n = VELMORA_KERNEL_END_;
+      break;
+    }
+    slot = velmora_get32_(raw + at + 4);
+    if (n > VELMORA_KERNEL_BATCH || slot >= slots) {
+      fprintf(stderr, "a batch of %lu inputs in slot %lu of %lu\n", (unsigned long)n, (unsigned long)slot,
+              (unsigned long)slots);
+      n = VELMORA_KERNEL_BATCH + 1;
+      break;
+    }
+    for (i = 0; i < n; ++i) {
+      const uint32_t u = velmora_get32_(region + VELMORA_KERNEL_SLOT_IN_ * slot + 4 * i);
+      memcpy(&in[i], &u, 4);
+    }
+    batch(in, region + (size_t)VELMORA_KERNEL_SLOT_IN_ * slots + (size_t)VELMORA_KERNEL_SLOT_OUT_ * slot, n);
+    memcpy(done + made, raw + at, 8);
+    made += 8;
+    at += 8;
+    n = VELMORA_KERNEL_END_;
+  }
+  *ok = *ok && velmora_write_all_(done, made);
+  *next = n;
+  return at;
+}
+#endif
+
 static inline int velmora_main_(const char* said, size_t size, velmora_batch_fn_ batch) {
   static unsigned char raw[VELMORA_KERNEL_IN_];
   size_t have = 0, used;
   uint32_t next = VELMORA_KERNEL_END_;
   int ok = 1;
   long got;
+  unsigned char* region = NULL;
+#if !defined(_WIN32)
+  uint32_t slots = 0;
+#endif
 #if defined(_WIN32)
   /* Text mode would turn every byte 10 into 13 10. */
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
+#else
+  region = velmora_shared_(&slots);
 #endif
-  if (fputs("velmora-kind 1 ", stdout) < 0 || fputs(said, stdout) < 0 || fputs("\n", stdout) < 0 ||
-      fflush(stdout) != 0)
+  if (fputs(region != NULL ? "velmora-kind 2 " : "velmora-kind 1 ", stdout) < 0 || fputs(said, stdout) < 0 ||
+      fputs("\n", stdout) < 0 || fflush(stdout) != 0)
     return 1;
   /* Reads only once every whole batch it holds is answered: velmora-locate
    * may be waiting for that answer before it writes more. */
   while ((got = velmora_read_(raw + have, sizeof raw - have)) > 0) {
     have += (size_t)got;
-    used = velmora_answer_(raw, have, size, batch, &next, &ok);
+#if !defined(_WIN32)
+    if (region != NULL)
+      used = velmora_answer_shared_(raw, have, region, slots, batch, &next, &ok);
+    else
+#endif
+      used = velmora_answer_(raw, have, size, batch, &next, &ok);
     if (!ok) return 1;
     if (next == 0) return 0;
     if (next == VELMORA_KERNEL_BATCH + 1) return 1;

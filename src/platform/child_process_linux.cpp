@@ -6,9 +6,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/child_groups.h"
@@ -61,6 +64,55 @@ int WaitSlice(int64_t deadline) {
   return left < 50 ? left : 50;
 }
 
+// The region shared with one child: a memfd, close-on-exec like the pipes,
+// so that only the child it is handed to on kSharedDescriptor holds it. Its
+// number is kept above the standard three and the shared one, or the dup2
+// onto kSharedDescriptor would be onto itself and leave close-on-exec set.
+int MakeShared(size_t bytes, unsigned char*& mapped) {
+  const int made = memfd_create("velmora-kind", MFD_CLOEXEC);
+  if (made < 0) return -1;
+  const int fd = fcntl(made, F_DUPFD_CLOEXEC, ChildProcess::kSharedDescriptor + 1);
+  close(made);
+  if (fd < 0) return -1;
+  void* at = MAP_FAILED;
+  if (ftruncate(fd, static_cast<off_t>(bytes)) == 0) at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) {
+    close(fd);
+    return -1;
+  }
+  mapped = static_cast<unsigned char*>(at);
+  return fd;
+}
+
+// This process's environment for the child, without a region named by
+// whoever started this process (it would name a descriptor the child does
+// not have), and with this child's own when there is one.
+std::vector<std::string> ChildEnvironment(size_t sharedBytes) {
+  const std::string prefix = std::string(ChildProcess::kSharedVariable) + "=";
+  std::vector<std::string> made;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (strncmp(*entry, prefix.c_str(), prefix.size()) != 0) made.emplace_back(*entry);
+  if (sharedBytes > 0)
+    made.push_back(prefix + std::to_string(ChildProcess::kSharedDescriptor) + ":" + std::to_string(sharedBytes));
+  return made;
+}
+
+// The stop requests ignore SIGPIPE and catch SIGINT here; the program gets
+// the defaults, and its own group, so a Ctrl-C reaches this process alone,
+// which then ends every child itself.
+void ChildAttributes(posix_spawnattr_t& attributes) {
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+}
+
 }  // namespace
 
 bool ChildProcess::Exited() {
@@ -82,45 +134,47 @@ ChildProcess::~ChildProcess() {
   }
   CloseHandle(out_);
   CloseHandle(err_);
+  if (shared_ != nullptr) munmap(shared_, sharedBytes_);
 }
 
-bool ChildProcess::Start(const std::string& command) {
+bool ChildProcess::Start(const std::string& command, size_t sharedBytes) {
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  int region = -1;
   auto fail = [&](int code) {
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], region})
       if (fd >= 0) close(fd);
     error_ = strerror(code);
     return false;
   };
   if (!MakePipes(in, out, err)) return fail(errno);
+  // No region is no fault: the program is then not offered one, and speaks
+  // through the pipes alone.
+  if (sharedBytes > 0) region = MakeShared(sharedBytes, shared_);
+  if (region >= 0) sharedBytes_ = sharedBytes;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  // Last: a pipe's end may have been on this number until it was moved.
+  if (region >= 0) posix_spawn_file_actions_adddup2(&actions, region, kSharedDescriptor);
   posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // The stop requests ignore SIGPIPE and catch SIGINT here; the program
-  // gets the defaults, and its own group, so a Ctrl-C reaches this process
-  // alone, which then ends every child itself.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  ChildAttributes(attributes);
+  std::vector<std::string> environment = ChildEnvironment(sharedBytes_);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+  const int spawned =
+      posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return fail(spawned);
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (region >= 0) close(region);  // the mapping stays; the child holds its own descriptor
   pid_ = pid;
   RememberChildGroup(pid);
   const int inSize = fcntl(in[1], F_GETPIPE_SZ), outSize = fcntl(out[0], F_GETPIPE_SZ);

@@ -131,7 +131,7 @@ ChildProcess::~ChildProcess() {
   CloseOne(out_);
 }
 
-bool ChildProcess::Start(const std::string& command) {
+bool ChildProcess::Start(const std::string& command, size_t /*sharedBytes: never offered here*/) {
   auto child = std::make_shared<WindowsChild>();
   HANDLE inHere, inChild, outHere, outChild, errHere, errChild;
   std::string line = "cmd.exe /d /s /c \"" + command + "\"";

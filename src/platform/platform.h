@@ -206,7 +206,15 @@ class ChildProcess {
 
   // False with the reason in Error() when the system cannot start the shell
   // (a command the shell cannot find is the shell's exit status 127).
-  bool Start(const std::string& command);
+  // sharedBytes > 0 offers the program a region of memory shared with this
+  // process alone (Linux: a memfd on descriptor kSharedDescriptor, named in
+  // kSharedVariable as "FD:BYTES"); Shared() is null when it could not be
+  // made, and always on Windows, which never offers one.
+  bool Start(const std::string& command, size_t sharedBytes = 0);
+  static constexpr int kSharedDescriptor = 3;
+  static constexpr const char* kSharedVariable = "VELMORA_KIND_SHARED";
+  unsigned char* Shared() const { return shared_; }
+  size_t SharedBytes() const { return sharedBytes_; }
 
   // What one call of Read or Write saw.
   enum class Io : uint8_t { kDone, kEnd, kTimeout, kError };
@@ -253,6 +261,8 @@ class ChildProcess {
   intptr_t out_ = -1;
   intptr_t err_ = -1;
   size_t pipeRoom_ = 0;
+  unsigned char* shared_ = nullptr;
+  size_t sharedBytes_ = 0;
   std::string errorText_;  // the standard error's unfinished line
   bool reaped_ = false;
   // Linux: Finish has killed the group and reaped its leader; the id may

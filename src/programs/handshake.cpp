@@ -111,11 +111,16 @@ std::optional<Handshake> ParseHandshake(std::string_view line, std::string& why)
     why = "bad handshake: no protocol version";
     return {};
   }
-  if (made.version != kProtocolVersion) {
+  if (made.version != kProtocolVersion && made.version != kSharedProtocolVersion) {
     why = "protocol version " + std::string(version) + " is unknown; this program speaks " +
-          std::to_string(kProtocolVersion);
+          std::to_string(kProtocolVersion) + " and " + std::to_string(kSharedProtocolVersion);
     return {};
   }
+  // Version 2 moves the same batches through a shared region: the function
+  // and its results are version 1's, and so is what a file records of it,
+  // so that a build that shares and one that cannot (Windows) are one kind.
+  made.shared = made.version == kSharedProtocolVersion;
+  made.version = kProtocolVersion;
   if (fields.size() < 6) {
     why = "bad handshake: fewer than six fields";
     return {};

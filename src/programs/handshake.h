@@ -13,6 +13,9 @@
 namespace velmora::programs {
 
 inline constexpr uint32_t kProtocolVersion = 1;
+// Version 1's batches, their inputs and answers in a region the host
+// shares with the program (Linux only; docs/protocol.md, section 7).
+inline constexpr uint32_t kSharedProtocolVersion = 2;
 inline constexpr size_t kMaxHandshakeBytes = 512;  // with its line end
 
 enum class ResultKind : uint8_t { kF32, kI32, kF64, kI64 };
@@ -26,7 +29,8 @@ inline constexpr uint32_t ResultBytes(ResultKind kind) {
 const char* ResultText(ResultKind kind);
 
 struct Handshake {
-  uint32_t version = 0;
+  uint32_t version = 0;  // 1 for a version-2 program too: `shared` says which
+  bool shared = false;   // said version 2; not compared: copies may differ in it
   ResultKind result = ResultKind::kF32;
   std::string rangeText;  // as the program wrote it
   CheckRange range{};

@@ -21,6 +21,9 @@ struct ProgramKind::Copy {
   std::deque<uint32_t> answersDue;  // the counts of the batches submitted and not yet read back
   std::deque<std::vector<uint32_t>> early;  // answers read before the walk asked for them, oldest first
   std::vector<unsigned char> wide;  // 8-byte results: the answer last collected
+  bool shared = false;  // said version 2: batches in child.Shared(), frames in the pipes
+  uint32_t slotSent = 0;  // batches put in the region, and answers read from it, so far
+  uint32_t slotRead = 0;
 };
 
 namespace {
@@ -68,7 +71,7 @@ std::unique_ptr<ProgramKind::Copy> ProgramKind::StartCopy() {
   copy->child.errorLine = [this](const std::string& line) {
     if (setup_.errorLine) setup_.errorLine(setup_.name + ": " + line);
   };
-  if (!copy->child.Start(setup_.command))
+  if (!copy->child.Start(setup_.command, kSharedBytes))
     throw ProgramFault(kFaultBeforeWalk, "kind " + setup_.name + ": cannot start it: " + copy->child.Error());
   std::string line;
   for (;;) {
@@ -90,6 +93,10 @@ std::unique_ptr<ProgramKind::Copy> ProgramKind::StartCopy() {
   std::string why;
   const auto said = ParseHandshake(line, why);
   if (!said) Fail(*copy, kFaultBeforeWalk, why);
+  if (said->shared && copy->child.Shared() == nullptr)
+    Fail(*copy, handshake_.rangeText.empty() ? kFaultBeforeWalk : kFaultDuringWalk,
+         "bad handshake: protocol version 2, but it was offered no shared region");
+  copy->shared = said->shared;
   if (!handshake_.rangeText.empty() && !(*said == handshake_))
     Fail(*copy, kFaultDuringWalk, "bad handshake: a copy said other than the first: " + line);
   if (handshake_.rangeText.empty()) handshake_ = *said;
@@ -131,9 +138,19 @@ void ProgramKind::Submit(const uint32_t* inputs, uint32_t h, unsigned worker) {
   Copy& copy = CopyFor(worker);
   MakeRoom(copy, n);
   const size_t at = copy.outgoing.size();
-  copy.outgoing.resize(at + 4 + static_cast<size_t>(n) * 4);
-  std::memcpy(copy.outgoing.data() + at, &n, 4);
-  std::memcpy(copy.outgoing.data() + at + 4, inputs, static_cast<size_t>(n) * 4);
+  if (copy.shared) {
+    // A slot is free again once its answer has been read: no more than
+    // kSharedSlots batches are ever owed.
+    const uint32_t slot = copy.slotSent++ % kSharedSlots;
+    std::memcpy(copy.child.Shared() + slot * kInputSlotBytes, inputs, static_cast<size_t>(n) * 4);
+    const uint32_t frame[2] = {n, slot};
+    copy.outgoing.resize(at + sizeof frame);
+    std::memcpy(copy.outgoing.data() + at, frame, sizeof frame);
+  } else {
+    copy.outgoing.resize(at + 4 + static_cast<size_t>(n) * 4);
+    std::memcpy(copy.outgoing.data() + at, &n, 4);
+    std::memcpy(copy.outgoing.data() + at + 4, inputs, static_cast<size_t>(n) * 4);
+  }
   copy.answersDue.push_back(n);
   if (++copy.unsent == kBatchesSentTogether) Send(copy);
 }
@@ -143,11 +160,11 @@ void ProgramKind::MakeRoom(Copy& copy, uint32_t n) {
   // on its output while this side waits on its input: where the system kept
   // the pipes small, the oldest answers are read ahead instead.
   const size_t room = copy.child.PipeRoom();
-  size_t owed = Size() * n;
-  for (uint32_t due : copy.answersDue) owed += Size() * due;
+  size_t owed = AnswerBytes(copy, n);
+  for (uint32_t due : copy.answersDue) owed += AnswerBytes(copy, due);
   while (!copy.answersDue.empty() && owed > room) {
     if (copy.unsent == copy.answersDue.size()) Send(copy);
-    owed -= Size() * copy.answersDue.front();
+    owed -= AnswerBytes(copy, copy.answersDue.front());
     copy.early.emplace_back(Size() / 4 * copy.answersDue.front());
     ReadAnswer(copy, copy.early.back().data());
   }
@@ -174,23 +191,51 @@ void ProgramKind::Send(Copy& copy) {
   Fail(copy, kFaultDuringWalk, "closed its standard input before the end of the walk");
 }
 
+size_t ProgramKind::AnswerBytes(const Copy& copy, uint32_t n) const {
+  return copy.shared ? 8 : Size() * n;
+}
+
+void ProgramKind::FailShort(Copy& copy, size_t results, uint32_t n) {
+  const auto ended = copy.child.Finish(kEndWaitMs);
+  if (results == 0 && EndedBadly(ended)) Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
+  Fail(copy, kFaultDuringWalk,
+       "fewer results than inputs: " + std::to_string(results) + " of " + std::to_string(n) +
+           ", then its output ended; it " + HowItEnded(ended));
+}
+
 void ProgramKind::ReadAnswer(Copy& copy, void* into) {
   using Io = platform::ChildProcess::Io;
   const uint32_t n = copy.answersDue.front();
   copy.answersDue.pop_front();
-  size_t got = 0;
-  const Io io = copy.child.Read(static_cast<char*>(into), Size() * n, setup_.timeoutMs, got);
-  if (io == Io::kTimeout) Fail(copy, kFaultDuringWalk, "no answer to a batch within " + Seconds(setup_.timeoutMs));
-  if (io != Io::kDone) {
-    const auto ended = copy.child.Finish(kEndWaitMs);
-    if (got == 0 && EndedBadly(ended))
-      Fail(copy, kFaultDuringWalk, HowItEnded(ended) + " during the walk");
-    Fail(copy, kFaultDuringWalk,
-         "fewer results than inputs: " + std::to_string(got / Size()) + " of " + std::to_string(n) +
-             ", then its output ended; it " + HowItEnded(ended));
+  if (copy.shared) {
+    ReadSharedAnswer(copy, n, into);
+  } else {
+    size_t got = 0;
+    const Io io = copy.child.Read(static_cast<char*>(into), Size() * n, setup_.timeoutMs, got);
+    if (io == Io::kTimeout) Fail(copy, kFaultDuringWalk, "no answer to a batch within " + Seconds(setup_.timeoutMs));
+    if (io != Io::kDone) FailShort(copy, got / Size(), n);
   }
   // Bytes after the last answer owed can only be results of no batch.
   if (copy.answersDue.empty() && copy.child.OutputWaiting(0)) Fail(copy, kFaultDuringWalk, "more results than inputs");
+}
+
+void ProgramKind::ReadSharedAnswer(Copy& copy, uint32_t n, void* into) {
+  using Io = platform::ChildProcess::Io;
+  uint32_t frame[2] = {0, 0};
+  size_t got = 0;
+  const Io io = copy.child.Read(reinterpret_cast<char*>(frame), sizeof frame, setup_.timeoutMs, got);
+  if (io == Io::kTimeout) Fail(copy, kFaultDuringWalk, "no answer to a batch within " + Seconds(setup_.timeoutMs));
+  // Results count only once their frame says they are whole.
+  if (io != Io::kDone) FailShort(copy, 0, n);
+  const uint32_t slot = copy.slotRead++ % kSharedSlots;
+  if (frame[0] > n) Fail(copy, kFaultDuringWalk, "more results than inputs");
+  if (frame[0] != n || frame[1] != slot)
+    Fail(copy, kFaultDuringWalk,
+         "bad answer: " + std::to_string(frame[0]) + " results in slot " + std::to_string(frame[1]) + " where " +
+             std::to_string(n) + " in slot " + std::to_string(slot) + " were owed");
+  // Copied out before anything reads them: the program can still write to
+  // the region, and a digest must see one value of each result.
+  std::memcpy(into, copy.child.Shared() + kSharedSlots * kInputSlotBytes + slot * kAnswerSlotBytes, Size() * n);
 }
 
 void ProgramKind::Collect(uint32_t* slots, uint32_t h, unsigned worker) {

@@ -1,7 +1,8 @@
 // A kind that is a program: the user's COMMAND, started once per worker of
-// the walk, answering batches of inputs through its standard streams
-// (docs/protocol.md). To the walk it is a route (a BatchSource); what the
-// program does wrong is a ProgramFault, thrown on the worker that saw it.
+// the walk, answering batches of inputs through its standard streams, or
+// on Linux through a region shared with it (docs/protocol.md). To the walk
+// it is a route (a BatchSource); what the program does wrong is a
+// ProgramFault, thrown on the worker that saw it.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,13 @@ class ProgramKind final : public BatchSource {
   // Batches of a copy written to it in one write, at most; a batch waits
   // for others only while the walk has not asked for its answer.
   static constexpr uint32_t kBatchesSentTogether = 16;
+  // The region a copy is offered (docs/protocol.md, section 7): one input
+  // slot and one answer slot per batch in flight, inputs first. Its size is
+  // this side's: a program finds the slots from it, and never says it.
+  static constexpr uint32_t kSharedSlots = BatchSource::kBatchesInFlight;
+  static constexpr size_t kInputSlotBytes = size_t{2048} * 4;
+  static constexpr size_t kAnswerSlotBytes = size_t{2048} * 8;
+  static constexpr size_t kSharedBytes = kSharedSlots * (kInputSlotBytes + kAnswerSlotBytes);
 
   explicit ProgramKind(ProgramKindSetup setup);
   ~ProgramKind();
@@ -80,6 +88,12 @@ class ProgramKind final : public BatchSource {
   void Send(Copy& copy);
   // The oldest answer the copy owes, into `into` (Size() bytes a result).
   void ReadAnswer(Copy& copy, void* into);
+  // Its "done" frame, checked against the batch owed; then its results,
+  // copied out of the region.
+  void ReadSharedAnswer(Copy& copy, uint32_t n, void* into);
+  // What a batch of n inputs puts in the pipes, its answer's bytes.
+  size_t AnswerBytes(const Copy& copy, uint32_t n) const;
+  [[noreturn]] void FailShort(Copy& copy, size_t results, uint32_t n);
   // Of the h inputs of a batch, those the program is sent.
   uint32_t Sent(uint32_t h) const;
   size_t Size() const { return ResultBytes(handshake_.result); }

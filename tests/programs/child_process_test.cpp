@@ -86,5 +86,44 @@ TEST(ChildProcess, AProgramStillRunningIsEndedAndSaysSo) {
   EXPECT_TRUE(ended.ended);
 }
 
+#if !defined(_WIN32)
+// What the child holds and was told, as one line: how many regions it has
+// open, whether descriptor 3 is one, and the region's variable.
+std::string DescriptorsAndRegion(ChildProcess& child) {
+  std::string got(256, '\0');
+  size_t n = 0;
+  child.Read(got.data(), got.size(), 10000, n);
+  child.Finish(10000);
+  got.resize(n);
+  return got;
+}
+
+constexpr const char* kShowDescriptors =
+    "echo $(ls -l /proc/self/fd/ | grep -c memfd:velmora-kind) "
+    "$(readlink /proc/self/fd/3 | grep -c memfd:velmora-kind) ${VELMORA_KIND_SHARED-none}";
+
+// A child is offered its own region on descriptor 3 and no other child's:
+// a copy holding another's region could be handed the wrong batches, and
+// one started without a region must not be told of the one this process
+// was given by whoever started it.
+TEST(ChildProcess, EachChildHoldsItsOwnRegionAndNoOther) {
+  ChildProcess first;
+  ASSERT_TRUE(first.Start("sleep 300", 4096)) << first.Error();
+  ASSERT_NE(first.Shared(), nullptr);
+  ChildProcess second;
+  ASSERT_TRUE(second.Start(kShowDescriptors, 8192)) << second.Error();
+  ASSERT_NE(second.Shared(), nullptr);
+  EXPECT_EQ(second.SharedBytes(), 8192u);
+  EXPECT_EQ(DescriptorsAndRegion(second), "1 1 3:8192\n");
+
+  setenv(ChildProcess::kSharedVariable, "5:100", 1);
+  ChildProcess plain;
+  ASSERT_TRUE(plain.Start(kShowDescriptors)) << plain.Error();
+  EXPECT_EQ(plain.Shared(), nullptr);
+  EXPECT_EQ(DescriptorsAndRegion(plain), "0 0 none\n");
+  unsetenv(ChildProcess::kSharedVariable);
+}
+#endif
+
 }  // namespace
 }  // namespace velmora::platform

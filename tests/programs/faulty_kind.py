@@ -2,7 +2,9 @@
 """A program kind that makes one fault, named by its argument: the other
 side of program_faults.py. Each well-behaved step is the protocol's own,
 and an argument that names no fault ("good") makes none: the other side of
-a diff."""
+a diff. "shared:FAULT" makes the same fault speaking version 2, its
+batches in the region velmora-locate offers."""
+import mmap
 import os
 import signal
 import struct
@@ -11,7 +13,14 @@ import time
 
 inp, out = sys.stdin.buffer, sys.stdout.buffer
 fault = sys.argv[1]
-GOOD = b"velmora-kind 1 f32 0x3F800000..0x3F800FFF 1 two batches\n"
+shared = fault.startswith("shared:")
+fault = fault[len("shared:"):] if shared else fault
+GOOD = b"velmora-kind %d f32 0x3F800000..0x3F800FFF 1 two batches\n" % (2 if shared else 1)
+IN, OUT = 4 * 2048, 8 * 2048
+if shared:
+    fd, size = map(int, os.environ["VELMORA_KIND_SHARED"].split(":"))
+    region, slots = mmap.mmap(fd, size), size // (IN + OUT)
+last = [0, 0]  # the count and slot of the batch last read
 
 
 def say(line=GOOD):
@@ -22,7 +31,22 @@ def say(line=GOOD):
 def batch():
     head = inp.read(4)
     n = struct.unpack("<I", head)[0] if len(head) == 4 else 0
-    return inp.read(4 * n) if n else None
+    if not n or not shared:
+        return inp.read(4 * n) if n else None
+    slot = struct.unpack("<I", inp.read(4))[0]
+    last[:] = [n, slot]
+    return region[IN * slot:IN * slot + 4 * n]
+
+
+def answer(results, count=None, slot=None):
+    """The results of the batch last read; a frame of another count or slot
+    when told."""
+    if not shared:
+        out.write(results)
+    else:
+        at = IN * slots + OUT * last[1]
+        region[at:at + len(results)] = results
+        out.write(struct.pack("<II", last[0] if count is None else count, last[1] if slot is None else slot))
 
 
 if fault == "exits-before-handshake":
@@ -52,17 +76,24 @@ if fault == "exits-during-walk":
 if fault == "segfault":
     os.kill(os.getpid(), signal.SIGSEGV)
 if fault == "too-few":
-    out.write(xs[: len(xs) // 2])
+    out.write(xs[: len(xs) // 2] if not shared else struct.pack("<I", last[0]))
     out.flush()
     sys.exit(0)
 if fault == "too-many":
-    out.write(xs + xs[:4])
+    answer(xs)
+    out.write(xs[:4])
+    out.flush()
+if fault == "count-over":
+    answer(xs, count=last[0] + 8)
+    out.flush()
+if fault == "other-slot":
+    answer(xs, slot=last[1] + 1)
     out.flush()
 if fault == "no-answer":
     time.sleep(60)
 if fault == "slow":
     time.sleep(2)
 while xs is not None:
-    out.write(xs)
+    answer(xs)
     out.flush()
     xs = batch()

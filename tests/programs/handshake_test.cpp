@@ -30,7 +30,7 @@ TEST(Handshake, EachBrokenLineIsRefusedWithItsReason) {
       {"velmora-kind x f32 all 1 x", "bad handshake: no protocol version"},
       {"velmora-kind 01x f32 all 1 x", "bad handshake: no protocol version"},
       // The version first: another version's fields may be anything.
-      {"velmora-kind 2 anything", "protocol version 2 is unknown; this program speaks 1"},
+      {"velmora-kind 3 anything", "protocol version 3 is unknown; this program speaks 1 and 2"},
       {"velmora-kind 1 f32 all 1", "bad handshake: fewer than six fields"},
       {"velmora-kind 1 f16 all 1 x", "bad handshake: result type f16 is not f32, i32, f64 or i64"},
       {"velmora-kind 1 f32 most 1 x", "bad handshake: input range most is not all, finite, a kind's name or LO..HI"},

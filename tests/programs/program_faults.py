@@ -21,7 +21,7 @@ CASES = [
     ("sums", "!{work}/not-executable", 2, "kind k: exited with status 126 (not executable) before its handshake was whole"),
     ("sums", "exits-before-handshake", 2, "kind k: exited with status 5 before its handshake was whole"),
     ("sums", "bad-handshake", 2, "kind k: bad handshake: it does not start with velmora-kind"),
-    ("sums", "unknown-version", 2, "kind k: protocol version 9 is unknown; this program speaks 1"),
+    ("sums", "unknown-version", 2, "kind k: protocol version 9 is unknown; this program speaks 1 and 2"),
     ("sums", "no-handshake", 2, "kind k: no handshake within 1 s"),
     ("sums", "exits-during-walk", 3, "kind k: exited with status 7 during the walk"),
     ("sums", "segfault", 3, "kind k: was killed by SIGSEGV during the walk"),
@@ -50,6 +50,24 @@ CASES = [
     ("fingerprint", "too-many", 3, "kind k: more results than inputs; {out} was not written"),
     ("fingerprint", "no-answer", 3, "kind k: no answer to a batch within 1 s; {out} was not written"),
 ]
+# A version-2 program (batches in the shared region, frames in the pipes)
+# makes the same faults with the same lines, sums's rows above, where its
+# answers are read another way (one way of dying while an answer is owed is
+# enough: a signal reads as a status does; closing the input is seen on a
+# write, as in version 1), except where its frames
+# make the fault another: what counts is the "done" frame, so an answer cut
+# short has given no result at all; and a frame can name the wrong count or
+# slot.
+SHARED_FAULTS = ("exits-during-walk", "too-few", "too-many", "no-answer")
+SHARED_LINES = {
+    "too-few": "kind k: fewer results than inputs: 0 of 2048, then its output ended; it exited with status 0",
+    "count-over": "kind k: more results than inputs",
+    "other-slot": "kind k: bad answer: 2048 results in slot 1 where 2048 in slot 0 were owed",
+}
+CASES += [("sums", "shared:" + fault, status, SHARED_LINES.get(fault, line))
+          for command, fault, status, line in CASES
+          if command == "sums" and fault in SHARED_FAULTS]
+CASES += [("sums", "shared:" + fault, 3, SHARED_LINES[fault]) for fault in ("count-over", "other-slot")]
 
 
 def alive(pid):
