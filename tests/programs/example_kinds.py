@@ -20,14 +20,17 @@ import argparse
 import array
 import hashlib
 import os
+import pathlib
 import re
 import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
+
 CHECKSUM = re.compile(r"md5 checksum = ([0-9A-F]{32})")
 LO, HI = 0x3F000000, 0x3F0FFFFF  # the examples' range: [0.5, 0.5625)
-BATCH = 2048
 
 
 def fail(message):
@@ -38,16 +41,6 @@ def fail(message):
 def skip(message):
     print("SKIPPED: " + message)
     sys.exit(77)
-
-
-def batches(lo, hi):
-    """The input bit patterns of LO..HI, batch by batch: per exponent (sign 0
-    only), the mantissas ascending, cut into 2048s."""
-    for exponent in range(lo >> 23, (hi >> 23) + 1):
-        first = exponent << 23
-        last = hi if exponent == hi >> 23 else first | 0x7FFFFF
-        for start in range(first, last + 1, BATCH):
-            yield list(range(start, min(start + BATCH, last + 1)))
 
 
 def as_floats(bits):
@@ -74,7 +67,7 @@ def expected(function):
     # The tail rule (inputs after the last whole group of eight digested as
     # they are) never applies here: every batch is a multiple of eight.
     digest = hashlib.md5()
-    for bits in batches(LO, HI):
+    for bits in checks.range_batches(LO, HI):
         assert len(bits) % 8 == 0
         digest.update(function(as_floats(bits)).tobytes())
     return digest.hexdigest().upper()

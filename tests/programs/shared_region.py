@@ -20,9 +20,13 @@ import hashlib
 import math
 import mmap
 import os
+import pathlib
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 LO, HI = 0x3F800000, 0x3F8FFFFF  # [1, 1.125): 2^20 inputs, 512 batches
 BATCH = 2048
@@ -87,8 +91,8 @@ def expected():
     """MD5 over the results in velmora's walk order: one exponent, sign 0,
     the mantissas ascending, every batch a multiple of eight."""
     digest = hashlib.md5()
-    for start in range(LO, HI + 1, BATCH):
-        digest.update(roots(range(start, min(start + BATCH, HI + 1))))
+    for bits in checks.range_batches(LO, HI):
+        digest.update(roots(bits))
     return digest.hexdigest().upper()
 
 

@@ -23,9 +23,13 @@ import argparse
 import array
 import hashlib
 import os
+import pathlib
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import velmora_checks as checks  # noqa: E402
 
 CHECKSUM = re.compile(r"md5 checksum = ([0-9A-F]{32})")
 SQUARE_RANGE = (0x3F000000, 0x3F80FFFA)  # the example's: [0.5, 1) and 65531 of [1, 2)
@@ -73,19 +77,10 @@ def fail(message):
     sys.exit(1)
 
 
-def slices(lo, hi):
-    """Per exponent (sign 0 only): its batches' input bit patterns, the
-    mantissas ascending, cut into 2048s, every input kept."""
-    for exponent in range(lo >> 23, (hi >> 23) + 1):
-        first = exponent << 23
-        last = hi if exponent == hi >> 23 else first | 0x7FFFFF
-        yield exponent, [range(s, min(s + BATCH, last + 1)) for s in range(first, last + 1, BATCH)]
-
-
 def digests(bounds, function, code):
     """The whole walk's MD5, and each slice's."""
     whole, per_slice = hashlib.md5(), []
-    for exponent, batches in slices(*bounds):
+    for exponent, batches in checks.range_slices(*bounds):
         one = hashlib.md5()
         for bits in batches:
             xs = array.array("f", array.array("I", bits).tobytes())

@@ -114,6 +114,25 @@ def double_from_bits(word):
     return struct.unpack("<d", struct.pack("<Q", word))[0]
 
 
+BATCH = 2048
+
+
+def range_slices(lo, hi):
+    """A program kind's LO..HI range (sign 0, LO's mantissa 0) as the walk
+    cuts it: per exponent, the input bit patterns of its batches, the
+    mantissas ascending, 2048 to a batch and the last one shorter."""
+    for exponent in range(lo >> 23, (hi >> 23) + 1):
+        first = exponent << 23
+        last = hi if exponent == hi >> 23 else first | 0x7FFFFF
+        yield exponent, [range(s, min(s + BATCH, last + 1)) for s in range(first, last + 1, BATCH)]
+
+
+def range_batches(lo, hi):
+    """The batches of range_slices, one after another."""
+    for _, batches in range_slices(lo, hi):
+        yield from batches
+
+
 def md5_hex(data):
     return hashlib.md5(data).hexdigest().upper()
 
